@@ -1,0 +1,25 @@
+#include "CheckBuildVersion.h"
+
+#include "BuildVersion.h"
+#include "Messages.h"
+#include "Program.h"
+#include "Unit1.h"
+#include "Unit23.h"
+#include "Unit6.h"
+
+#include <QTimer>
+
+void CheckBuildVersion()
+{
+    const BuildNumber build = currentBuildNumber();
+    Form1->BuildDate = build.date;
+    Form1->BuildTime = build.time;
+    if (!storedVersionRefuses(*DataModule6, build))
+        return;
+    // The timer ends the program even when nobody answers the message.
+    if (Form23)
+        Form23->Timer1->start();
+    platform::messageBox("Версия программы не соответсвует БД! Запустите программу через 5 мин.", "Ошибка",
+                         platform::MsgIcon::Error, platform::MsgButtons::Ok);
+    platform::Program::terminate();
+}

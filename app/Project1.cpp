@@ -1,0 +1,32 @@
+// Entry point: creates every window once, in a fixed order, and runs the message loop.
+#include "BuildVersion.h"
+#include "Messages.h"
+#include "Program.h"
+#include "QtDialogs.h"
+#include "Screens.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Табель");
+    platform::installRussianTranslations(app);
+    platform::setMessageBackend(std::make_shared<platform::QtMessageBackend>());
+    platform::Program::setTerminateHandler([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
+    setCurrentBuildNumber(stampedBuildNumber());
+    try {
+        createScreens(app.arguments());
+        if (platform::Program::terminationRequested())
+            return 0;
+        app.exec();
+    } catch (const std::exception &e) {
+        platform::showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        platform::showError(QString());
+    }
+    return 0;
+}

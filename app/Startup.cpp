@@ -1,0 +1,19 @@
+#include "Startup.h"
+
+QString connectionString(const QStringList &args)
+{
+    QString database = DefaultDatabase;
+    QString server = DefaultServer;
+    if (args.size() > 2 && !args[2].isEmpty()) {
+        database = args[1];
+        server = args[2];
+    }
+    return "DRIVER={PostgreSQL UNICODE};DATABASE=" + database + ";SERVER=" + server +
+           ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow;"
+           "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;ShowSystemTables=0;Fetch=100;"
+           "UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
+           "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;"
+           "ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
+           "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;LowerCaseIdentifier=0;D6=-101;"
+           "OptionalErrors=0;XaOpt=1";
+}

@@ -1,0 +1,13 @@
+// The connection string a workstation connects with, composed from its command line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The server used when the command line names none.
+inline constexpr const char *DefaultServer = "localhost";
+inline constexpr const char *DefaultDatabase = "kovra_erp";
+
+// args as the program receives them (args[0] the program): argument 1 the database, argument 2 the
+// server; both are used only when argument 2 is given and not empty.
+QString connectionString(const QStringList &args);

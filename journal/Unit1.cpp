@@ -1,0 +1,348 @@
+#include "Unit1.h"
+
+#include "CheckBuildVersion.h"
+#include "DaySync.h"
+#include "DbGrid.h"
+#include "Messages.h"
+#include "Program.h"
+#include "Startup.h"
+#include "AccessRoles.h"
+#include "Unit23.h"
+#include "Unit6.h"
+#include "WaitCursor.h"
+
+#include "Clock.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QColor clGreen(0x00, 0x80, 0x00);
+const QColor clRed(0xFF, 0x00, 0x00);
+
+bool isWeekend(const QDate &d)
+{
+    return d.dayOfWeek() == Qt::Saturday || d.dayOfWeek() == Qt::Sunday;
+}
+
+// Background and boldness of a radio button or check box, as the marking rules ask.
+void mark(QWidget *w, const std::optional<QColor> &background, bool bold)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background.value_or(QApplication::palette().color(QPalette::Button)));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+} // namespace
+
+TForm1::TForm1(const QStringList &args, QWidget *parent) : Form(parent)
+{
+    Form1 = this;
+    buildWindow();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, [] { guarded(CheckBuildVersion); });
+    Timer1->start();
+    FormCreate(args);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate(const QStringList &args)
+{
+    DataModule6 = new TDataModule6;
+    SmenaQuery = &DataModule6->Smena1;
+    DBGrid2->setDataset(&DataModule6->Smena1);
+    updtOK = std::make_unique<Command>(DataModule6->ADO_DB, "update accounts_dep.smena set ok=:ok where id=:id");
+    try {
+        DataModule6->ADO_DB.close();
+        DataModule6->ADO_DB.setConnectionString(connectionString(args));
+        DataModule6->ADO_DB.open();
+        Form23 = new TForm23;
+        Form23->show();
+    } catch (const std::exception &) {
+        messageBox("Подключение к БД отсутсвует!!!", "Ошибка!", MsgIcon::Error, MsgButtons::Ok);
+        close();
+        Program::terminate();
+    }
+}
+
+void TForm1::buildWindow()
+{
+    setWindowTitle("Табель");
+
+    RadioButton1 = new QRadioButton("Смена №1");
+    RadioButton2 = new QRadioButton("Смена №2");
+    RadioButton3 = new QRadioButton("Смена №3");
+    RadioButton4 = new QRadioButton("Переработка");
+    RadioButton1->setChecked(true);
+    DateT = new QDateEdit;
+    DateT->setCalendarPopup(true);
+    DateT->setDisplayFormat("dd.MM.yyyy");
+    DateT->installEventFilter(this);
+    CBox1 = new QCheckBox("Выходной");
+
+    auto *top = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        top->addWidget(w);
+    top->addSpacing(20);
+    top->addWidget(DateT);
+    top->addSpacing(20);
+    top->addWidget(CBox1);
+    top->addStretch();
+
+    DBGrid2 = new DbGrid;
+    DBGrid2->horizontalHeader()->setDefaultSectionSize(64);
+    const auto centred = Qt::AlignCenter;
+    DBGrid2->setColumns({
+        {"fio", "Фамилия И.О.", 250},
+        {"marka", "Марка изделия", 260},
+        {"vid", "Операция", 155},
+        {"nmn", "Вид", 157},
+        {"color", "Цвет", -1, centred},
+        {"time", "Часы", -1},
+        {"kol_vo", "Кол-во", 57},
+        {"brak", "Брак", 49},
+        {"summa", "Итого (р.)", 78},
+        {"prize", "Премия (%)", -1, Qt::AlignLeft | Qt::AlignVCenter, false},
+        {"ok", "OK", 37, centred},
+        {"vvod", "Заведен", 72, centred},
+    });
+    DBGrid2->setCellStyler(&TForm1::DBGrid2DrawColumnCell);
+    DBGrid2->setMinimumSize(1240, 420);
+
+    Button1 = new QPushButton("Добавить");
+    Button2 = new QPushButton("Изменить");
+    Button3 = new QPushButton("Удалить");
+    Button8 = new QPushButton("Обновить");
+    Button5 = new QPushButton("Хоз. работы");
+    Button4 = new QPushButton("Выход");
+    auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {Button1, Button2, Button3, Button8, Button5}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    bottom->addStretch();
+    Button4->setAutoDefault(false);
+    bottom->addWidget(Button4);
+
+    auto *layout = new QVBoxLayout(this);
+    buildMenu();
+    layout->setMenuBar(MainMenu1);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid2);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    mark(RadioButton1, clGreen, true);
+    for (QRadioButton *b : {RadioButton2, RadioButton3, RadioButton4})
+        mark(b, std::nullopt, false);
+    mark(CBox1, std::nullopt, false);
+
+    for (int n = 1; n <= 4; ++n)
+        connect(shiftButton(n), &QRadioButton::clicked, this, [this, n] { guarded([this, n] { RadioButtonClick(n); }); });
+    connect(DateT->calendarWidget(), &QCalendarWidget::clicked, this, [this] { guarded([this] { DateTChange(); }); });
+    connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
+    connect(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+    onClick(Button8, [this] { Button8Click(); });
+    onClick(Button3, [this] { Button3Click(); });
+    onClick(Button4, [this] { Button4Click(); });
+}
+
+void TForm1::buildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    QMenu *refs = MainMenu1->addMenu("Справочники");
+    N2 = refs->menuAction();
+    N1 = refs->addAction("Рабочие");
+    N3 = refs->addAction("Изделия");
+    N4 = refs->addAction("Цены");
+    N6 = refs->addAction("Операции");
+    N8 = refs->addAction("Внеурочное");
+    QMenu *sheets = MainMenu1->addMenu("Табель");
+    N11 = sheets->menuAction();
+    N9 = sheets->addAction("Табель сделка");
+    N13 = sheets->addAction("Табель по сменам");
+    N14 = sheets->addAction("Табель хоз. работ");
+    N15 = sheets->addAction("Табель ср. сдельная");
+    QMenu *reports = MainMenu1->addMenu("Отчеты");
+    N7 = reports->menuAction();
+    N10 = reports->addAction("Сводные отчеты");
+    N5 = MainMenu1->addAction("Выход");
+    N12 = MainMenu1->addAction("Импорт");
+    N12->setVisible(false);
+    connect(N5, &QAction::triggered, this, [this] { Button4Click(); });
+}
+
+QRadioButton *TForm1::shiftButton(int smena) const
+{
+    switch (smena) {
+    case 2:
+        return RadioButton2;
+    case 3:
+        return RadioButton3;
+    case 4:
+        return RadioButton4;
+    default:
+        return RadioButton1;
+    }
+}
+
+Dataset &TForm1::currentShiftQuery() const
+{
+    return DataModule6->shiftQuery(CurSmena);
+}
+
+void TForm1::reloadShiftQueries()
+{
+    for (int n = 1; n <= 4; ++n)
+        DataModule6->shiftQuery(n).close();
+    for (int n = 1; n <= 4; ++n) {
+        Dataset &q = DataModule6->shiftQuery(n);
+        q.setParam("data", DateT->date());
+        q.open();
+    }
+}
+
+void TForm1::FormActivate()
+{
+    DateT->setDate(Clock::today());
+    if (isWeekend(Clock::today()))
+        CBox1->setChecked(true);
+    for (int n = 1; n <= 4; ++n) {
+        DataModule6->shiftQuery(n).close();
+        DataModule6->shiftQuery(n).setFiltered(false);
+    }
+    reloadShiftQueries();
+}
+
+void TForm1::DateTChange()
+{
+    {
+        WaitCursor wait;
+        reloadShiftQueries();
+        CBox1->setChecked(isWeekend(DateT->date()));
+    }
+    DBGrid2->setFocus();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DateT && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { DateTChange(); });
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void TForm1::Button8Click()
+{
+    WaitCursor wait;
+    for (int n = 1; n <= 4; ++n)
+        DataModule6->shiftQuery(n).close();
+    for (int n = 1; n <= 4; ++n)
+        DataModule6->shiftQuery(n).open();
+}
+
+void TForm1::RadioButtonClick(int smena)
+{
+    if (!shiftButton(smena)->isChecked())
+        return;
+    DBGrid2->setDataset(&DataModule6->shiftQuery(smena));
+    for (int n = 1; n <= 4; ++n) {
+        if (n == smena)
+            mark(shiftButton(n), clGreen, true);
+        else
+            mark(shiftButton(n), std::nullopt, false);
+    }
+    CurSmena = smena;
+}
+
+void TForm1::CBox1Click()
+{
+    if (CBox1->isChecked())
+        mark(CBox1, clRed, true);
+    else
+        mark(CBox1, std::nullopt, false);
+}
+
+CellStyle TForm1::DBGrid2DrawColumnCell(const Dataset &q, int row, const QString &field)
+{
+    if (field != "ok")
+        return {};
+    const QString ok = q.valueAt(row, "ok").toString();
+    CellStyle style;
+    style.bold = true;
+    style.foreground = (ok == "ok" || ok == "да") ? clGreen : clRed;
+    return style;
+}
+
+void TForm1::Button3Click()
+{
+    const QDate date = DateT->date();
+    Dataset &q = currentShiftQuery();
+    const QString id = q.text("id");
+    if (id.isEmpty())
+        return;
+    if (messageBox("Удалить позицию из списка?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {
+        q.reopen();
+        return;
+    }
+    const int worker = q.toInt("w_id");
+    {
+        // The entry and its timesheet day go together or not at all.
+        Transaction tx(DataModule6->ADO_DB);
+        DataModule6->DelSmena.setSql("delete from accounts_dep.smena where id=:id");
+        DataModule6->DelSmena.setParam("id", id.toInt());
+        DataModule6->DelSmena.exec();
+        DaySync::journalDelete(*DataModule6, worker, CurSmena, date);
+        tx.commit();
+    }
+    q.reopen();
+}
+
+void TForm1::DBGrid2DblClick()
+{
+    if (AccessCode == ForemanCode)
+        return;
+    SmenaQuery = &currentShiftQuery();
+    if (SmenaQuery->isEmpty())
+        return;
+    const QString ok = SmenaQuery->text("ok");
+    const QString mark = (ok != "да" && ok != "ok") ? "ok" : "no";
+    updtOK->setParam("ok", mark);
+    updtOK->setParam("id", SmenaQuery->toInt("id"));
+    updtOK->exec();
+    SmenaQuery->reopen(true);
+}
+
+void TForm1::Button4Click()
+{
+    close();
+}

@@ -1,0 +1,75 @@
+// Shift journal: the main working window listing one date's entries of one shift; hub of all screens.
+#pragma once
+
+#include "Dataset.h"
+#include "Form.h"
+
+#include <memory>
+
+#include <QStringList>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace platform {
+class DbGrid;
+struct CellStyle;
+} // namespace platform
+
+class TForm1 : public platform::Form {
+    Q_OBJECT
+public:
+    // Creating the journal opens the connection from the command line and creates the login window.
+    explicit TForm1(const QStringList &args, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    int CurSmena = 1;
+    platform::Dataset *SmenaQuery = nullptr;
+    QString AccessCode;
+    int BuildDate = 0;
+    int BuildTime = 0;
+
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
+    QDateEdit *DateT;
+    QCheckBox *CBox1;
+    platform::DbGrid *DBGrid2;
+    QPushButton *Button1, *Button2, *Button3, *Button8, *Button5, *Button4;
+    QMenuBar *MainMenu1;
+    QAction *N2, *N1, *N3, *N4, *N6, *N8;
+    QAction *N11, *N9, *N13, *N14, *N15;
+    QAction *N7, *N10, *N5, *N12;
+    QTimer *Timer1;
+    // Writes an entry's acceptance mark.
+    std::unique_ptr<platform::Command> updtOK;
+
+    void FormActivate() override;
+    void DateTChange();
+    void Button8Click();
+    void RadioButtonClick(int smena);
+    void CBox1Click();
+    void DBGrid2DblClick();
+    void Button3Click();
+    void Button4Click();
+    // Colour of the acceptance column: bold green when accepted, bold red otherwise.
+    static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
+
+    // The shift query of CurSmena.
+    platform::Dataset &currentShiftQuery() const;
+
+private:
+    void FormCreate(const QStringList &args);
+    void buildWindow();
+    void buildMenu();
+    void reloadShiftQueries();
+    QRadioButton *shiftButton(int smena) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,147 @@
+#include "Connection.h"
+
+#include "DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform {
+
+ConnectionParams parseConnectionString(const QString &connectionString)
+{
+    ConnectionParams p;
+    for (const QString &pair : connectionString.split(';')) {
+        const int eq = pair.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QString key = pair.left(eq).trimmed().toUpper();
+        const QString value = pair.mid(eq + 1);
+        if (key == "DATABASE")
+            p.database = value;
+        else if (key == "SERVER")
+            p.server = value;
+        else if (key == "PORT")
+            p.port = value.toInt();
+        else if (key == "UID")
+            p.user = value;
+        else if (key == "PWD")
+            p.password = value;
+        else if (key == "SSLMODE")
+            p.sslMode = value;
+    }
+    return p;
+}
+
+Connection::Connection(QString name) : name_(std::move(name)) {}
+
+Connection::~Connection()
+{
+    if (QSqlDatabase::contains(name_)) {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+}
+
+void Connection::open()
+{
+    close();
+    const ConnectionParams p = parseConnectionString(connectionString_);
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                     : QSqlDatabase::addDatabase("QPSQL", name_);
+    db.setDatabaseName(p.database);
+    db.setHostName(p.server);
+    db.setPort(p.port);
+    db.setUserName(p.user);
+    db.setPassword(p.password);
+    // A server that does not answer must not hang the start-up forever.
+    QString options = "connect_timeout=10";
+    if (!p.sslMode.isEmpty())
+        options += ";sslmode=" + p.sslMode;
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        QString text = db.lastError().text();
+        if (!p.password.isEmpty())
+            text.replace(p.password, "***");
+        throw DbError(text, QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::database(name_, false).close();
+    depth_ = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+void Connection::beginTransaction()
+{
+    if (depth_ == 0) {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw DbError(db.lastError().text(), "BEGIN");
+        rollbackOnly_ = false;
+    }
+    ++depth_;
+}
+
+void Connection::commitTransaction()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0)
+        return;
+    QSqlDatabase db = database();
+    if (rollbackOnly_) {
+        db.rollback();
+        throw DbError("Действие отменено: одна из его частей завершилась ошибкой.", "COMMIT");
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        throw DbError(text, "COMMIT");
+    }
+}
+
+void Connection::rollbackTransaction()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0) {
+        // An inner scope failed: the whole outer action must not commit.
+        rollbackOnly_ = true;
+        return;
+    }
+    database().rollback();
+    rollbackOnly_ = false;
+}
+
+Transaction::Transaction(Connection &connection) : connection_(connection)
+{
+    connection_.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!done_)
+        connection_.rollbackTransaction();
+}
+
+void Transaction::commit()
+{
+    done_ = true;
+    connection_.commitTransaction();
+}
+
+} // namespace platform

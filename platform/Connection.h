@@ -1,0 +1,67 @@
+// The one database connection a workstation works through, and the transaction scope over it.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace platform {
+
+// Where and as whom to connect; the server may be a host name or a folder holding the server's socket.
+struct ConnectionParams {
+    QString database;
+    QString server;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString sslMode;
+};
+
+// Reads the key=value pairs of an ODBC-style connection string ("DATABASE=...;SERVER=...;PORT=...").
+ConnectionParams parseConnectionString(const QString &connectionString);
+
+class Connection {
+public:
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setConnectionString(const QString &text) { connectionString_ = text; }
+    const QString &connectionString() const { return connectionString_; }
+
+    // Opens with the parameters of the connection string; throws DbError without the password in it.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase database() const;
+    const QString &name() const { return name_; }
+
+    // Transaction depth: only the outermost scope begins and ends the server transaction.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return depth_ > 0; }
+
+private:
+    QString name_;
+    QString connectionString_;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+// RAII scope of one user action: commits on commit(), rolls back when left without it.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &connection_;
+    bool done_ = false;
+};
+
+} // namespace platform

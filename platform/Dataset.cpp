@@ -1,0 +1,248 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlError>
+#include <algorithm>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform {
+
+namespace {
+
+// A statement with its parameters bound, ready to run.
+QSqlQuery prepared(Connection &connection, const QString &sql, const Params &params)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    // Keys of numeric(15,0) and prices must arrive exactly, not through a double.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (params.isEmpty())
+        return q;
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
+        q.bindValue(":" + it.key(), it.value());
+    return q;
+}
+
+void run(QSqlQuery &q, const QString &sql, const Params &params)
+{
+    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql);
+    }
+}
+
+bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
+{
+    bool okA = false, okB = false;
+    x = a.toString().toDouble(&okA);
+    y = b.toString().toDouble(&okB);
+    return okA && okB;
+}
+
+} // namespace
+
+bool FieldFilter::accepts(const QVariant &fieldValue) const
+{
+    const QString have = fieldValue.toString();
+    const QString want = value.toString();
+    switch (match) {
+    case Match::Prefix:
+        return have.startsWith(want, Qt::CaseInsensitive);
+    case Match::Contains:
+        return have.contains(want, Qt::CaseInsensitive);
+    case Match::Equals:
+    case Match::NotEquals: {
+        double x, y;
+        const bool same = bothNumbers(fieldValue, value, x, y) ? x == y : have == want;
+        return (match == Match::Equals) == same;
+    }
+    }
+    return false;
+}
+
+int execute(Connection &connection, const QString &sql, const Params &params)
+{
+    QSqlQuery q = prepared(connection, sql, params);
+    run(q, sql, params);
+    return q.numRowsAffected();
+}
+
+Dataset::Dataset(Connection &connection, QString sql, QObject *parent)
+    : QObject(parent), connection_(connection), sql_(std::move(sql))
+{
+}
+
+void Dataset::open()
+{
+    if (open_)
+        return;
+    QSqlQuery q = prepared(connection_, sql_, params_);
+    run(q, sql_, params_);
+    const QSqlRecord rec = q.record();
+    fields_.clear();
+    types_.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        fields_ << rec.fieldName(i);
+        types_ << rec.field(i).metaType();
+    }
+    rows_.clear();
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        rows_.push_back(std::move(row));
+    }
+    open_ = true;
+    applyFilter();
+}
+
+void Dataset::close()
+{
+    const bool wasOpen = open_;
+    open_ = false;
+    rows_.clear();
+    visible_.clear();
+    current_ = -1;
+    eof_ = true;
+    if (wasOpen)
+        emit rowsReset();
+}
+
+void Dataset::reopen(bool keepRecNo)
+{
+    const int keep = recNo();
+    close();
+    open();
+    if (keepRecNo && keep > 0)
+        setRecNo(keep);
+}
+
+void Dataset::applyFilter()
+{
+    visible_.clear();
+    for (int i = 0; i < rows_.size(); ++i) {
+        bool ok = true;
+        if (filtered_) {
+            for (const FieldFilter &f : filter_) {
+                const int col = fieldIndex(f.field);
+                if (col < 0 || !f.accepts(rows_[i][col])) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (ok)
+            visible_.push_back(i);
+    }
+    current_ = visible_.isEmpty() ? -1 : 0;
+    eof_ = visible_.isEmpty();
+    emit rowsReset();
+    emit currentRowChanged(current_);
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    setCurrentRow(recNo - 1);
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    if (visible_.isEmpty()) {
+        current_ = -1;
+        eof_ = true;
+        return;
+    }
+    const int clamped = std::clamp(row, 0, int(visible_.size()) - 1);
+    eof_ = false;
+    if (clamped == current_)
+        return;
+    current_ = clamped;
+    emit currentRowChanged(current_);
+}
+
+void Dataset::next()
+{
+    if (current_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    setCurrentRow(current_ + 1);
+}
+
+void Dataset::prior()
+{
+    if (current_ > 0)
+        setCurrentRow(current_ - 1);
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QMetaType Dataset::fieldType(const QString &name) const
+{
+    const int col = fieldIndex(name);
+    return col < 0 ? QMetaType() : types_[col];
+}
+
+QVariant Dataset::valueAt(int row, const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (row < 0 || row >= visible_.size() || col < 0)
+        return {};
+    return rows_[visible_[row]][col];
+}
+
+int Dataset::toInt(const QString &field) const
+{
+    const QVariant v = value(field);
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : int(v.toString().toDouble());
+}
+
+double Dataset::toDouble(const QString &field) const
+{
+    return value(field).toString().toDouble();
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value)
+{
+    const FieldFilter same{field, FieldFilter::Match::Equals, value};
+    for (int row = 0; row < recordCount(); ++row) {
+        if (same.accepts(valueAt(row, field))) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::setFilter(QList<FieldFilter> conditions)
+{
+    filter_ = std::move(conditions);
+    if (open_ && filtered_)
+        applyFilter();
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (open_)
+        applyFilter();
+}
+
+} // namespace platform

@@ -1,0 +1,131 @@
+// Queries and commands over the shared connection: a dataset reads its whole result when opened.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace platform {
+
+class Connection;
+
+// Named parameter values, matched to ":name" placeholders case-insensitively.
+class Params {
+public:
+    void set(const QString &name, const QVariant &value) { values_[name.toLower()] = value; }
+    QVariant get(const QString &name) const { return values_.value(name.toLower()); }
+    bool contains(const QString &name) const { return values_.contains(name.toLower()); }
+    bool isEmpty() const { return values_.isEmpty(); }
+    const QMap<QString, QVariant> &all() const { return values_; }
+
+private:
+    QMap<QString, QVariant> values_;
+};
+
+// A client-side condition on one field; the text is matched literally (no wildcards).
+struct FieldFilter {
+    enum class Match { Prefix, Contains, Equals, NotEquals };
+    QString field;
+    Match match = Match::Equals;
+    QVariant value;
+
+    bool accepts(const QVariant &fieldValue) const;
+};
+
+// Runs one statement with bound parameters; throws DbError with the server's text.
+// Returns the number of rows the statement affected.
+int execute(Connection &connection, const QString &sql, const Params &params = {});
+
+// A statement whose text the caller sets, executed at once.
+class Command {
+public:
+    explicit Command(Connection &connection, QString sql = {}) : connection_(connection), sql_(std::move(sql)) {}
+    void setSql(const QString &sql) { sql_ = sql; }
+    const QString &sql() const { return sql_; }
+    Params &params() { return params_; }
+    void setParam(const QString &name, const QVariant &value) { params_.set(name, value); }
+    // Runs the text with the parameters set; returns the rows affected.
+    int exec() { return execute(connection_, sql_, params_); }
+
+private:
+    Connection &connection_;
+    QString sql_;
+    Params params_;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(Connection &connection, QString sql = {}, QObject *parent = nullptr);
+
+    void setSql(const QString &sql) { sql_ = sql; }
+    const QString &sql() const { return sql_; }
+    Params &params() { return params_; }
+    const Params &params() const { return params_; }
+    void setParam(const QString &name, const QVariant &value) { params_.set(name, value); }
+
+    void open();
+    void close();
+    // Closes and opens again, keeping parameters, filter and (when asked) the record number.
+    void reopen(bool keepRecNo = false);
+    bool isOpen() const { return open_; }
+
+    // The rows visible through the filter.
+    int recordCount() const { return int(visible_.size()); }
+    bool isEmpty() const { return visible_.isEmpty(); }
+    // 1-based number of the current row, 0 when there is none.
+    int recNo() const { return current_ < 0 ? 0 : current_ + 1; }
+    void setRecNo(int recNo);
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void last() { setCurrentRow(recordCount() - 1); }
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+
+    QStringList fieldNames() const { return fields_; }
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    QMetaType fieldType(const QString &name) const;
+    // Current row's value; an invalid QVariant when there is no current row.
+    QVariant value(const QString &field) const { return valueAt(current_, field); }
+    QVariant valueAt(int row, const QString &field) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+    int toInt(const QString &field) const;
+    double toDouble(const QString &field) const;
+    bool locate(const QString &field, const QVariant &value);
+
+    void setFilter(QList<FieldFilter> conditions);
+    const QList<FieldFilter> &filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+signals:
+    // The rows changed as a whole: opened, closed or filtered.
+    void rowsReset();
+    void currentRowChanged(int row);
+
+private:
+    int fieldIndex(const QString &name) const;
+    void applyFilter();
+
+    Connection &connection_;
+    QString sql_;
+    Params params_;
+    bool open_ = false;
+    QStringList fields_;
+    QVector<QMetaType> types_;
+    QVector<QVector<QVariant>> rows_;
+    QVector<int> visible_;
+    int current_ = -1;
+    bool eof_ = true;
+    QList<FieldFilter> filter_;
+    bool filtered_ = false;
+};
+
+} // namespace platform

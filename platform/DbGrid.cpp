@@ -1,0 +1,208 @@
+#include "DbGrid.h"
+
+#include "Dataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+
+namespace platform {
+
+QString displayText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString("dd.MM.yyyy");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString("dd.MM.yyyy") : dt.toString("dd.MM.yyyy hh:mm:ss");
+    }
+    case QMetaType::Double:
+        return QLocale().toString(value.toDouble(), 'g', 15);
+    case QMetaType::QString: {
+        // Decimals arrive as exact text with a point; show them with the workstation's separator.
+        const QString s = value.toString();
+        bool isNumber = false;
+        s.toDouble(&isNumber);
+        if (isNumber && s.contains('.'))
+            return QString(s).replace('.', QLocale().decimalPoint());
+        return s;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DatasetModel::setDataset(Dataset *dataset)
+{
+    beginResetModel();
+    disconnect(resetConnection_);
+    dataset_ = dataset;
+    if (dataset)
+        resetConnection_ = connect(dataset, &Dataset::rowsReset, this, [this] {
+            beginResetModel();
+            endResetModel();
+        });
+    endResetModel();
+}
+
+void DatasetModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+void DatasetModel::setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler)
+{
+    beginResetModel();
+    styler_ = std::move(styler);
+    endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !dataset_ ? 0 : dataset_->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!dataset_ || !index.isValid() || index.column() >= columns_.size())
+        return {};
+    const GridColumn &col = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant v = dataset_->valueAt(index.row(), col.field);
+        return col.format ? col.format(v) : displayText(v);
+    }
+    case Qt::TextAlignmentRole:
+        return int(col.alignment);
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole: {
+        if (!styler_)
+            return {};
+        const CellStyle style = styler_(*dataset_, index.row(), col.field);
+        if (role == Qt::ForegroundRole && style.foreground)
+            return *style.foreground;
+        if (role == Qt::BackgroundRole && style.background)
+            return *style.background;
+        if (role == Qt::FontRole && style.bold) {
+            QFont f;
+            f.setBold(*style.bold);
+            return f;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section >= columns_.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
+{
+    setModel(&model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    // The selected row stays marked when the grid loses focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (Dataset *d = dataset(); d && current.isValid() && d->currentRow() != current.row())
+            d->setCurrentRow(current.row());
+    });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (Dataset *d = dataset())
+            followDataset(d->currentRow());
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
+}
+
+void DbGrid::setDataset(Dataset *dataset)
+{
+    disconnect(currentConnection_);
+    model_.setDataset(dataset);
+    if (dataset) {
+        currentConnection_ = connect(dataset, &Dataset::currentRowChanged, this, &DbGrid::followDataset);
+        followDataset(dataset->currentRow());
+    }
+    applyColumnLayout();
+}
+
+void DbGrid::setColumns(QList<GridColumn> columns)
+{
+    model_.setColumns(std::move(columns));
+    applyColumnLayout();
+}
+
+void DbGrid::setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler)
+{
+    model_.setCellStyler(std::move(styler));
+}
+
+QString DbGrid::cellText(int row, const QString &field) const
+{
+    for (int c = 0; c < model_.columns().size(); ++c)
+        if (model_.columns()[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return model_.data(model_.index(row, c), Qt::DisplayRole).toString();
+    return {};
+}
+
+void DbGrid::followDataset(int row)
+{
+    if (row < 0 || row >= model_.rowCount()) {
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row)
+        return;
+    const int column = current.isValid() ? current.column() : 0;
+    setCurrentIndex(model_.index(row, column));
+}
+
+void DbGrid::applyColumnLayout()
+{
+    const QList<GridColumn> &cols = model_.columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        setColumnHidden(c, !cols[c].visible);
+        if (cols[c].width > 0)
+            setColumnWidth(c, cols[c].width);
+    }
+}
+
+} // namespace platform

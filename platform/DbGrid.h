@@ -1,0 +1,88 @@
+// A read-only grid over a dataset: columns by field, the grid's row and the record number in step.
+#pragma once
+
+#include "Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+class Dataset;
+
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = -1; // pixels; -1 leaves the grid's default
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool visible = true;
+    // Turns a stored value into the shown text; empty uses the standard display.
+    std::function<QString(const QVariant &)> format;
+};
+
+// How one cell is drawn differently from the default.
+struct CellStyle {
+    std::optional<QColor> foreground;
+    std::optional<bool> bold;
+    std::optional<QColor> background;
+};
+
+// The standard text of a stored value: dates day first, numbers with the workstation's separator.
+QString displayText(const QVariant &value);
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject *parent = nullptr);
+
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return dataset_; }
+    void setColumns(QList<GridColumn> columns);
+    const QList<GridColumn> &columns() const { return columns_; }
+    // Called for every cell drawn: (dataset, row, field) -> style.
+    void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QPointer<Dataset> dataset_;
+    QList<GridColumn> columns_;
+    std::function<CellStyle(const Dataset &, int, const QString &)> styler_;
+    QMetaObject::Connection resetConnection_;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    // Binds the grid to a dataset (its data source); the columns stay.
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return model_.dataset(); }
+    void setColumns(QList<GridColumn> columns);
+    void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
+    DatasetModel &gridModel() { return model_; }
+
+    // The text the grid shows in a cell of the current binding (tests, printing).
+    QString cellText(int row, const QString &field) const;
+
+signals:
+    void rowDoubleClicked();
+
+private:
+    void followDataset(int row);
+    void applyColumnLayout();
+
+    DatasetModel model_;
+    QMetaObject::Connection currentConnection_;
+};
+
+} // namespace platform

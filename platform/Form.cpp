@@ -1,0 +1,64 @@
+#include "Form.h"
+
+#include "Messages.h"
+
+#include <QAbstractButton>
+#include <QVector>
+
+namespace platform {
+
+namespace {
+
+class ExecBackend : public ModalBackend {
+public:
+    int runModal(Form *form) override { return form->exec(); }
+};
+
+ModalBackend *&backend()
+{
+    static ExecBackend execBackend;
+    static ModalBackend *current = &execBackend;
+    return current;
+}
+
+QVector<Form *> &modalStack()
+{
+    static QVector<Form *> stack;
+    return stack;
+}
+
+} // namespace
+
+Form::Form(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
+{
+    connect(button, &QAbstractButton::clicked, this, [handler] { guarded(handler); });
+}
+
+int showModal(Form *form)
+{
+    modalStack().push_back(form);
+    guarded([form] { form->FormActivate(); });
+    const int result = backend()->runModal(form);
+    modalStack().removeAll(form);
+    if (Form *opener = activeModalForm())
+        guarded([opener] { opener->FormActivate(); });
+    return result;
+}
+
+void setModalBackend(ModalBackend *b)
+{
+    static ExecBackend execBackend;
+    backend() = b ? b : &execBackend;
+}
+
+Form *activeModalForm()
+{
+    return modalStack().isEmpty() ? nullptr : modalStack().back();
+}
+
+} // namespace platform

@@ -1,0 +1,159 @@
+// Start-up: the connection string, the build number, the build version guard and a failed connection.
+#include "AppHarness.h"
+#include "BuildVersion.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit23.h"
+#include "Unit6.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace platform;
+using testing::AppHarness;
+using testing::TestDatabase;
+
+namespace {
+const QString Options =
+    ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow;ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;"
+    "RowVersioning=0;ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
+    "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;"
+    "ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;"
+    "UseServerSidePrepare=1;LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1";
+}
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void connectionStringFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        const QString defaults = "DRIVER={PostgreSQL UNICODE};DATABASE=kovra_erp;SERVER=localhost" + Options;
+        QTest::newRow("no arguments") << QStringList{"tabel"} << defaults;
+        QTest::newRow("only the database") << QStringList{"tabel", "other"} << defaults;
+        QTest::newRow("empty server") << QStringList{"tabel", "other", ""} << defaults;
+        QTest::newRow("both, unchanged") << QStringList{"tabel", " my db", "10.0.0.5 "}
+                                         << "DRIVER={PostgreSQL UNICODE};DATABASE= my db;SERVER=10.0.0.5 " + Options;
+    }
+    void connectionStringFromTheCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QCOMPARE(connectionString(args), expected);
+        QVERIFY(!connectionString(args).endsWith(';'));
+    }
+
+    void buildNumberFromCompilerTexts_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("buildDate");
+        QTest::addColumn<int>("buildTime");
+        QTest::newRow("15 Feb 2024") << "Feb 15 2024" << "19:50:40" << 20240215 << 71440;
+        QTest::newRow("day below 10") << "Feb  5 2024" << "09:05:07" << 20240205 << 32707;
+        QTest::newRow("unknown date") << "??? ?? ????" << "00:00:00" << 19000101 << 0;
+        QTest::newRow("Jan") << "Jan 31 2025" << "23:59:59" << 20250131 << 86399;
+        QTest::newRow("Jun") << "Jun 10 2024" << "00:00:01" << 20240610 << 1;
+        QTest::newRow("Mar") << "Mar 10 2024" << "00:00:00" << 20240310 << 0;
+        QTest::newRow("Apr") << "Apr 10 2024" << "00:00:00" << 20240410 << 0;
+        QTest::newRow("May") << "May 10 2024" << "00:00:00" << 20240510 << 0;
+        QTest::newRow("Jul") << "Jul 10 2024" << "00:00:00" << 20240710 << 0;
+        QTest::newRow("Aug") << "Aug 10 2024" << "00:00:00" << 20240810 << 0;
+        QTest::newRow("Sep") << "Sep 10 2024" << "00:00:00" << 20240910 << 0;
+        QTest::newRow("Oct") << "Oct 10 2024" << "00:00:00" << 20241010 << 0;
+        QTest::newRow("Nov") << "Nov 10 2024" << "00:00:00" << 20241110 << 0;
+        QTest::newRow("Dec") << "Dec 10 2024" << "00:00:00" << 20241210 << 0;
+    }
+    void buildNumberFromCompilerTexts()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(int, buildDate);
+        QFETCH(int, buildTime);
+        const BuildNumber n = buildNumberFrom(date.toLatin1().constData(), time.toLatin1().constData());
+        QCOMPARE(n.date, buildDate);
+        QCOMPARE(n.time, buildTime);
+    }
+
+    void guardComparesWithTheStoredBuild_data()
+    {
+        QTest::addColumn<QString>("stored"); // "d,t" or empty for no row
+        QTest::addColumn<int>("afterD");
+        QTest::addColumn<int>("afterT");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("equal") << "20240215,71440" << 20240215 << 71440 << false;
+        QTest::newRow("older stored is raised") << "20240101,0" << 20240215 << 71440 << false;
+        QTest::newRow("newer by a second") << "20240215,71441" << 20240215 << 71441 << true;
+        QTest::newRow("newer date") << "20240301,0" << 20240301 << 0 << true;
+        QTest::newRow("no row") << "" << 20240215 << 71440 << false;
+    }
+    void guardComparesWithTheStoredBuild()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, afterD);
+        QFETCH(int, afterT);
+        QFETCH(bool, refused);
+        TestDatabase db;
+        db.exec("update accounts_dep.ver set delim=','");
+        if (stored.isEmpty())
+            db.exec("delete from accounts_dep.ver");
+        else
+            db.exec("update accounts_dep.ver set d=" + stored.section(',', 0, 0) + ", t=" + stored.section(',', 1));
+        AppHarness app(db, {20240215, 71440});
+        QCOMPARE(db.count("select count(*) from accounts_dep.ver"), 1);
+        QCOMPARE(db.scalar("select d from accounts_dep.ver").toInt(), afterD);
+        QCOMPARE(db.scalar("select t from accounts_dep.ver").toInt(), afterT);
+        QCOMPARE(app.ended(), refused);
+        QCOMPARE(Form1->BuildDate, 20240215);
+        QCOMPARE(Form1->BuildTime, 71440);
+        QCOMPARE(Form23->Timer1->isActive(), refused);
+        if (refused) {
+            QCOMPARE(app.dialogs->messages.size(), 1);
+            QCOMPARE(app.dialogs->messages[0].text,
+                     QString("Версия программы не соответсвует БД! Запустите программу через 5 мин."));
+            QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+        } else {
+            QVERIFY(app.dialogs->messages.isEmpty());
+            QCOMPARE(Form23->windowTitle(), QString("Авторизация (build: 20240215.71440)"));
+            QCOMPARE(DataModule6->DecimalDelim, QString(stored.isEmpty() ? "" : ","));
+        }
+    }
+
+    void runningOlderBuildStopsAtTheNextTimerTick()
+    {
+        TestDatabase db;
+        AppHarness app(db, {20240215, 71440});
+        QVERIFY(!app.ended());
+        QCOMPARE(Form1->Timer1->interval(), 30000);
+        QVERIFY(Form1->Timer1->isActive());
+        db.exec("update accounts_dep.ver set d=20240301, t=0");
+        QMetaObject::invokeMethod(Form1->Timer1, "timeout", Qt::DirectConnection);
+        QVERIFY(app.ended());
+        QCOMPARE(app.dialogs->messages.size(), 1);
+    }
+
+    void unreachableServerShowsOneMessageAndEnds()
+    {
+        AppHarness app(QStringList{"tabel", "kovra_erp", "/nonexistent/socket/dir"}, {20240215, 71440});
+        QVERIFY(app.ended());
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Подключение к БД отсутсвует!!!"));
+        QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка!"));
+        QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
+        QVERIFY(Form23 == nullptr);
+        QVERIFY(app.dialogs->errors.isEmpty());
+    }
+
+    void wrongDatabaseNeverShowsThePassword()
+    {
+        AppHarness app(QStringList{"tabel", "no_such_database", testing::socketDir()}, {20240215, 71440});
+        QVERIFY(app.ended());
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY(!app.dialogs->messages[0].text.contains("wexlobu"));
+        QVERIFY(Form23 == nullptr);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,227 @@
+// The platform layer against the real database: datasets, filters, transactions, errors, the grid adapter.
+#include "Connection.h"
+#include "Dataset.h"
+#include "DbError.h"
+#include "DbGrid.h"
+#include "Messages.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+
+using namespace platform;
+using testing::TestDatabase;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<Connection> conn;
+
+    void names(const QStringList &fios)
+    {
+        for (const QString &f : fios)
+            db->addWorker(f);
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        conn = std::make_unique<Connection>("platform_test");
+        conn->setConnectionString("DATABASE=" + db->name() + ";SERVER=" + testing::socketDir() +
+                                  ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow");
+        conn->open();
+    }
+    void cleanup()
+    {
+        conn.reset();
+        db.reset();
+    }
+
+    void datasetReadsRowsWithBoundParametersAndRecordNumbers()
+    {
+        names({"Иванов Иван", "Петров Пётр", "Сидоров Сидор"});
+        Dataset q(*conn, "select * from accounts_dep.person where fio <> :skip order by fio");
+        q.setParam("SKIP", "Петров Пётр");
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.recNo(), 1);
+        QCOMPARE(q.text("FIO"), QString("Иванов Иван"));
+        q.next();
+        QCOMPARE(q.recNo(), 2);
+        QVERIFY(!q.eof());
+        q.next();
+        QVERIFY(q.eof());
+        QCOMPARE(q.recNo(), 2);
+        QVERIFY(q.locate("fio", "Иванов Иван"));
+        QCOMPARE(q.recNo(), 1);
+        QVERIFY(!q.locate("fio", "Нет такого"));
+        q.setRecNo(2);
+        q.reopen(true);
+        QCOMPARE(q.recNo(), 2);
+        q.reopen();
+        QCOMPARE(q.recNo(), 1);
+        q.close();
+        QVERIFY(q.isEmpty());
+        QCOMPARE(q.recNo(), 0);
+    }
+
+    void filterMatchesSearchTextLiterally_data()
+    {
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        using M = FieldFilter::Match;
+        QTest::newRow("quote") << int(M::Prefix) << "О'Б" << QStringList{"О'Брайен Патрик"};
+        QTest::newRow("percent is no wildcard") << int(M::Prefix) << "%" << QStringList{"%Процентов"};
+        QTest::newRow("underscore is no wildcard") << int(M::Contains) << "_1" << QStringList{"Марка_1"};
+        QTest::newRow("lower-case cyrillic prefix") << int(M::Prefix) << "иван" << QStringList{"Иванов Иван"};
+        QTest::newRow("contains anywhere") << int(M::Contains) << "ван" << QStringList{"Иванов Иван"};
+        QTest::newRow("equals") << int(M::Equals) << "Марка_1" << QStringList{"Марка_1"};
+        QTest::newRow("not equals") << int(M::NotEquals) << "Марка_1"
+                                    << QStringList{"%Процентов", "Иванов Иван", "О'Брайен Патрик"};
+        QTest::newRow("empty prefix keeps all") << int(M::Prefix) << ""
+                                                << QStringList{"%Процентов", "Иванов Иван", "Марка_1", "О'Брайен Патрик"};
+    }
+    void filterMatchesSearchTextLiterally()
+    {
+        QFETCH(int, match);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        names({"О'Брайен Патрик", "%Процентов", "Марка_1", "Иванов Иван"});
+        Dataset q(*conn, "select * from accounts_dep.person order by fio");
+        q.open();
+        q.setFilter({{"fio", FieldFilter::Match(match), text}});
+        q.setFiltered(true);
+        QStringList got;
+        for (q.first(); !q.eof(); q.next())
+            got << q.text("fio");
+        QCOMPARE(got, expected);
+        q.setFiltered(false);
+        QCOMPARE(q.recordCount(), 4);
+    }
+
+    void numericFilterComparesNumbers()
+    {
+        Dataset q(*conn, "select 7777::numeric(15,0) as i_id union all select 12 order by 1");
+        q.open();
+        q.setFilter({{"i_id", FieldFilter::Match::NotEquals, 7777}});
+        q.setFiltered(true);
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.toInt("i_id"), 12);
+    }
+
+    void keysAndDecimalsArriveExactly()
+    {
+        Dataset q(*conn, "select 123456789012345::numeric(15,0) as id, 12.3457::numeric(19,4) as price");
+        q.open();
+        QCOMPARE(q.text("id"), QString("123456789012345"));
+        QCOMPARE(q.text("price"), QString("12.3457"));
+    }
+
+    void boundDatesDoNotDependOnDateStyle()
+    {
+        const QDate d(2024, 3, 5);
+        for (const char *style : {"ISO, DMY", "SQL, MDY", "German, DMY"}) {
+            execute(*conn, QString("set datestyle to '%1'").arg(style));
+            Dataset q(*conn, "select extract(day from :d::date)::int as day, extract(month from :d::date)::int as m");
+            q.setParam("d", d);
+            q.open();
+            QCOMPARE(q.toInt("day"), 5);
+            QCOMPARE(q.toInt("m"), 3);
+        }
+    }
+
+    void failedStatementRaisesServerText()
+    {
+        try {
+            execute(*conn, "select * from accounts_dep.no_such_table");
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY(e.serverText().contains("no_such_table"));
+            QVERIFY(e.userText().contains("select * from accounts_dep.no_such_table"));
+        }
+    }
+
+    void transactionRollsBackTheWholeAction()
+    {
+        try {
+            Transaction tx(*conn);
+            execute(*conn, "insert into accounts_dep.person(fio) values ('Первый')");
+            {
+                // An inner scope that fails dooms the outer one even if the caller swallows the error.
+                Transaction inner(*conn);
+                execute(*conn, "insert into accounts_dep.person(fio) values ('Второй')");
+            }
+            tx.commit();
+            QFAIL("commit of a doomed action succeeded");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(db->count("select count(*) from accounts_dep.person"), 0);
+
+        {
+            Transaction tx(*conn);
+            execute(*conn, "insert into accounts_dep.person(fio) values ('Третий')");
+            try {
+                execute(*conn, "insert into accounts_dep.nothing values (1)");
+            } catch (const DbError &) {
+            }
+        }
+        QCOMPARE(db->count("select count(*) from accounts_dep.person"), 0);
+
+        {
+            Transaction tx(*conn);
+            execute(*conn, "insert into accounts_dep.person(fio) values ('Четвёртый')");
+            tx.commit();
+        }
+        QCOMPARE(db->count("select count(*) from accounts_dep.person"), 1);
+    }
+
+    void guardShowsErrorsWithServerText()
+    {
+        auto dialogs = ScriptedDialogs::install();
+        const bool ok = guarded([this] { execute(*conn, "select 1/0"); });
+        QVERIFY(!ok);
+        QCOMPARE(dialogs->errors.size(), 1);
+        QVERIFY(dialogs->errors[0].contains("division by zero"));
+    }
+
+    void gridFollowsRecordNumberBothWays()
+    {
+        names({"А", "Б", "В"});
+        Dataset q(*conn, "select * from accounts_dep.person order by fio");
+        q.open();
+        DbGrid grid;
+        grid.setColumns({{"fio", "Фамилия И.О.", 250}});
+        grid.setDataset(&q);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.columnWidth(0), 250);
+        q.setRecNo(3);
+        QCOMPARE(grid.currentIndex().row(), 2);
+        grid.setCurrentIndex(grid.model()->index(1, 0));
+        QCOMPARE(q.recNo(), 2);
+        QCOMPARE(grid.cellText(1, "fio"), QString("Б"));
+        q.close();
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    void displayTextOfStoredValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 5)) << "05.02.2024";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 2, 5), QTime(0, 0))) << "05.02.2024";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("text") << QVariant("О'Брайен") << "О'Брайен";
+    }
+    void displayTextOfStoredValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(displayText(value), text);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -1,0 +1,146 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <stdexcept>
+
+namespace testing {
+
+namespace {
+
+QSqlDatabase connect(const QString &connectionName, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                             : QSqlDatabase::addDatabase("QPSQL", connectionName);
+    db.setHostName(socketDir());
+    db.setPort(5432);
+    db.setUserName("sys");
+    db.setPassword("wexlobu");
+    db.setDatabaseName(database);
+    if (!db.isOpen() && !db.open())
+        throw std::runtime_error(("cannot connect to " + database + ": " + db.lastError().text()).toStdString());
+    return db;
+}
+
+void run(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+}
+
+} // namespace
+
+QString socketDir()
+{
+    const QString dir = qEnvironmentVariable("TABEL_TEST_SOCKET");
+    if (dir.isEmpty())
+        throw std::runtime_error("TABEL_TEST_SOCKET is not set: run the tests through ctest");
+    return dir;
+}
+
+TestDatabase::TestDatabase(const QString &templateName)
+{
+    name_ = "t_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    QSqlDatabase admin = connect("test_admin", "postgres");
+    QSqlQuery q(admin);
+    run(q, QString("create database %1 template %2").arg(name_, templateName));
+    connection_ = "test_" + name_;
+    connect(connection_, name_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+    QSqlQuery q(QSqlDatabase::database("test_admin", false));
+    q.exec(QString("drop database if exists %1 with (force)").arg(name_));
+}
+
+void TestDatabase::exec(const QString &sql) const
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    run(q, sql);
+}
+
+QVariant TestDatabase::scalar(const QString &sql) const
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    run(q, sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant TestDatabase::dayCell(int worker, const QString &keyColumn, int key, const QDate &date) const
+{
+    return scalar(QString("select d%1 from accounts_dep.h_tabel where w_id=%2 and %3=%4 and month=%5 and year=%6")
+                      .arg(date.day())
+                      .arg(worker)
+                      .arg(keyColumn)
+                      .arg(key)
+                      .arg(date.month())
+                      .arg(date.year()));
+}
+
+int TestDatabase::addWorker(const QString &fio) const
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare("insert into accounts_dep.person(fio, s_staffpos_hl) values (?, '') returning id");
+    q.addBindValue(fio);
+    if (!q.exec() || !q.next())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q.value(0).toInt();
+}
+
+int TestDatabase::addOperation(const QString &marka, const QString &kind, double price, int *product) const
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare("insert into cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa) "
+              "values (?, '', 6, 1) returning id");
+    q.addBindValue(marka);
+    if (!q.exec() || !q.next())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    const int productId = q.value(0).toInt();
+    q.prepare("insert into accounts_dep.vid_oper(vid) values (?) returning id");
+    q.addBindValue(kind);
+    if (!q.exec() || !q.next())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    const int kindId = q.value(0).toInt();
+    const int operation =
+        scalar(QString("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (%1, 0, %2, 0) returning id")
+                   .arg(kindId)
+                   .arg(productId))
+            .toInt();
+    exec(QString("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, 100, %2, 0)")
+             .arg(operation)
+             .arg(price));
+    if (product)
+        *product = productId;
+    return operation;
+}
+
+int TestDatabase::addEntry(int worker, int operation, int smena, const QDate &date, int hours, int kolvo, int brak,
+                           double cena, const QString &ok) const
+{
+    return scalar(QString("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                          "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
+                          "select %1, i_id, id, %2, %3, %4, '%5', %6, 0, %7, now(), %8, 0, 0, 0, 0, 0, 0 "
+                          "from accounts_dep.oper where id=%9 returning id")
+                      .arg(worker)
+                      .arg(cena)
+                      .arg(kolvo)
+                      .arg(brak)
+                      .arg(date.toString(Qt::ISODate))
+                      .arg(smena)
+                      .arg(hours)
+                      .arg(ok.isNull() ? "NULL" : "'" + ok + "'")
+                      .arg(operation))
+        .toInt();
+}
+
+} // namespace testing

@@ -1,0 +1,47 @@
+// A fresh database of the test run's private cluster for each test, copied from a template.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace testing {
+
+// The socket folder of the test cluster (TABEL_TEST_SOCKET).
+QString socketDir();
+
+// Creates a new database from the template ("kovra_erp": schema and fixed rows only; "tabel_demo": with
+// the demo data) and drops it again when destroyed.
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString &templateName = "kovra_erp");
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return name_; }
+    // The command line that starts the program on this database.
+    QStringList programArgs() const { return {"tabel", name_, socketDir()}; }
+
+    // Runs SQL on a connection of the test's own (not the program's); throws on failure.
+    void exec(const QString &sql) const;
+    // First column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString &sql) const;
+    // A day cell of a timesheet row, or an invalid QVariant when the row is missing.
+    QVariant dayCell(int worker, const QString &keyColumn, int key, const QDate &date) const;
+    int count(const QString &sql) const { return scalar(sql).toInt(); }
+
+    // Inserts a worker and returns its id.
+    int addWorker(const QString &fio) const;
+    // Inserts a product, a kind, an operation with one norm row; returns the operation id (product in *product).
+    int addOperation(const QString &marka, const QString &kind, double price, int *product = nullptr) const;
+    // Inserts a journal entry and returns its id.
+    int addEntry(int worker, int operation, int smena, const QDate &date, int hours, int kolvo = 10, int brak = 0,
+                 double cena = 1.5, const QString &ok = "no") const;
+
+private:
+    QString name_;
+    QString connection_;
+};
+
+} // namespace testing
