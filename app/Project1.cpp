@@ -6,12 +6,17 @@
 #include "Screens.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Табель");
     platform::installRussianTranslations(app);
+    // Numbers read as the workstation writes them, without thousands separators.
+    QLocale workstation = QLocale::system();
+    workstation.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(workstation);
     platform::setMessageBackend(std::make_shared<platform::QtMessageBackend>());
     platform::Program::setTerminateHandler([] {
         QApplication::closeAllWindows();

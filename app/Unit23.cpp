@@ -117,7 +117,8 @@ void TForm23::Button1Click()
     applyJournalRestrictions(role, *Form1);
     hide();
     showModal(Form1);
-    close();
+    // Closing the main window ends the program.
+    done(QDialog::Accepted);
 }
 
 void TForm23::Button2Click()

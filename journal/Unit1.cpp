@@ -44,7 +44,10 @@ bool isWeekend(const QDate &d)
 void mark(QWidget *w, const std::optional<QColor> &background, bool bold)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, background.value_or(QApplication::palette().color(QPalette::Button)));
+    const QColor colour = background.value_or(QApplication::palette().color(QPalette::Button));
+    // Buttons fill with the Button role, other widgets with Window.
+    p.setColor(QPalette::Button, colour);
+    p.setColor(QPalette::Window, colour);
     w->setPalette(p);
     w->setAutoFillBackground(true);
     QFont f = w->font();
@@ -132,7 +135,8 @@ void TForm1::buildWindow()
         {"vvod", "Заведен", 72, centred},
     });
     DBGrid2->setCellStyler(&TForm1::DBGrid2DrawColumnCell);
-    DBGrid2->setMinimumSize(1240, 420);
+    DBGrid2->fitWidthToColumns();
+    DBGrid2->setMinimumHeight(420);
 
     Button1 = new QPushButton("Добавить");
     Button2 = new QPushButton("Изменить");

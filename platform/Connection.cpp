@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,13 +33,17 @@ ConnectionParams parseConnectionString(const QString &connectionString)
     return p;
 }
 
-Connection::Connection(QString name) : name_(std::move(name)) {}
+Connection::Connection(QString name) : name_(std::move(name))
+{
+    static QAtomicInt counter;
+    key_ = name_ + "#" + QString::number(counter.fetchAndAddRelaxed(1));
+}
 
 Connection::~Connection()
 {
-    if (QSqlDatabase::contains(name_)) {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
+    if (QSqlDatabase::contains(key_)) {
+        QSqlDatabase::database(key_, false).close();
+        QSqlDatabase::removeDatabase(key_);
     }
 }
 
@@ -46,8 +51,8 @@ void Connection::open()
 {
     close();
     const ConnectionParams p = parseConnectionString(connectionString_);
-    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                     : QSqlDatabase::addDatabase("QPSQL", name_);
+    QSqlDatabase db = QSqlDatabase::contains(key_) ? QSqlDatabase::database(key_, false)
+                                                    : QSqlDatabase::addDatabase("QPSQL", key_);
     db.setDatabaseName(p.database);
     db.setHostName(p.server);
     db.setPort(p.port);
@@ -70,19 +75,19 @@ void Connection::open()
 
 void Connection::close()
 {
-    if (QSqlDatabase::contains(name_))
-        QSqlDatabase::database(name_, false).close();
+    if (QSqlDatabase::contains(key_))
+        QSqlDatabase::database(key_, false).close();
     depth_ = 0;
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+    return QSqlDatabase::contains(key_) && QSqlDatabase::database(key_, false).isOpen();
 }
 
 QSqlDatabase Connection::database() const
 {
-    return QSqlDatabase::database(name_, false);
+    return QSqlDatabase::database(key_, false);
 }
 
 void Connection::beginTransaction()

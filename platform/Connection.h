@@ -45,6 +45,8 @@ public:
 
 private:
     QString name_;
+    // Unique in the process, so several connections may share a name (tests run two workstations).
+    QString key_;
     QString connectionString_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

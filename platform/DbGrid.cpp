@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
 
 namespace platform {
 
@@ -23,12 +24,12 @@ QString displayText(const QVariant &value)
     case QMetaType::Double:
         return QLocale().toString(value.toDouble(), 'g', 15);
     case QMetaType::QString: {
-        // Decimals arrive as exact text with a point; show them with the workstation's separator.
+        // Decimals arrive as exact text ("15.00"); show them as numbers with the workstation's separator.
         const QString s = value.toString();
         bool isNumber = false;
-        s.toDouble(&isNumber);
+        const double d = s.toDouble(&isNumber);
         if (isNumber && s.contains('.'))
-            return QString(s).replace('.', QLocale().decimalPoint());
+            return QLocale().toString(d, 'g', 15);
         return s;
     }
     default:
@@ -99,6 +100,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
             return *style.background;
         if (role == Qt::FontRole && style.bold) {
             QFont f;
+            f.setPointSizeF(8);
             f.setBold(*style.bold);
             return f;
         }
@@ -117,6 +119,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         return columns_[section].title;
     if (role == Qt::FontRole) {
         QFont f;
+        f.setPointSizeF(8);
         f.setBold(true);
         return f;
     }
@@ -132,10 +135,15 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(true);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    // Column widths are laid out for a compact 8-point face, as the screens were designed.
+    QFont compact = font();
+    compact.setPointSizeF(8);
+    setFont(compact);
+    horizontalHeader()->setFont(compact);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     // The selected row stays marked when the grid loses focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -181,6 +189,15 @@ QString DbGrid::cellText(int row, const QString &field) const
         if (model_.columns()[c].field.compare(field, Qt::CaseInsensitive) == 0)
             return model_.data(model_.index(row, c), Qt::DisplayRole).toString();
     return {};
+}
+
+void DbGrid::fitWidthToColumns()
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model_.columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    setMinimumWidth(width);
 }
 
 void DbGrid::followDataset(int row)

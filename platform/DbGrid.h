@@ -71,6 +71,9 @@ public:
     void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
     DatasetModel &gridModel() { return model_; }
 
+    // Makes the grid exactly as wide as its visible columns and a vertical scroll bar.
+    void fitWidthToColumns();
+
     // The text the grid shows in a cell of the current binding (tests, printing).
     QString cellText(int row, const QString &field) const;
 

@@ -20,8 +20,7 @@ private slots:
     {
         db = std::make_unique<TestDatabase>();
         dm = std::make_unique<TDataModule6>();
-        dm->ADO_DB.setConnectionString("DATABASE=" + db->name() + ";SERVER=" + testing::socketDir() +
-                                       ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow");
+        dm->ADO_DB.setConnectionString(db->connectionString());
         dm->ADO_DB.open();
     }
     void cleanup()

@@ -29,8 +29,7 @@ private slots:
     {
         db = std::make_unique<TestDatabase>();
         conn = std::make_unique<Connection>("platform_test");
-        conn->setConnectionString("DATABASE=" + db->name() + ";SERVER=" + testing::socketDir() +
-                                  ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow");
+        conn->setConnectionString(db->connectionString());
         conn->open();
     }
     void cleanup()

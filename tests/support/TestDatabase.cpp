@@ -62,6 +62,11 @@ TestDatabase::~TestDatabase()
     q.exec(QString("drop database if exists %1 with (force)").arg(name_));
 }
 
+QString TestDatabase::connectionString() const
+{
+    return "DATABASE=" + name_ + ";SERVER=" + socketDir() + ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow";
+}
+
 void TestDatabase::exec(const QString &sql) const
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));

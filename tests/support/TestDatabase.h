@@ -23,6 +23,9 @@ public:
     // The command line that starts the program on this database.
     QStringList programArgs() const { return {"tabel", name_, socketDir()}; }
 
+    // The program's connection string for this database.
+    QString connectionString() const;
+
     // Runs SQL on a connection of the test's own (not the program's); throws on failure.
     void exec(const QString &sql) const;
     // First column of the first row, or an invalid QVariant when there is none.

@@ -1,0 +1,343 @@
+// Login roles and the shift journal: lists, shifts, dates, colours, weekend, deletion and acceptance.
+#include "AppHarness.h"
+#include "Clock.h"
+#include "DbGrid.h"
+#include "Unit1.h"
+#include "Unit23.h"
+#include "Unit6.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform;
+using testing::AppHarness;
+using testing::TestDatabase;
+
+namespace {
+
+const QDate Wednesday(2024, 3, 6);
+const QDate Saturday(2024, 3, 9);
+
+void setToday(const QDate &d)
+{
+    Clock::set(QDateTime(d, QTime(10, 0)));
+}
+
+QString enabledControls(TForm1 *j)
+{
+    QStringList on;
+    const QList<QPair<QString, QWidget *>> widgets = {
+        {"Добавить", j->Button1}, {"Изменить", j->Button2}, {"Удалить", j->Button3}, {"Смены", j->RadioButton1},
+        {"Выходной", j->CBox1},   {"Обновить", j->Button8}, {"Таблица", j->DBGrid2}, {"Дата", j->DateT},
+        {"Хоз", j->Button5},      {"Выход", j->Button4}};
+    for (const auto &[name, w] : widgets)
+        if (w->isEnabled())
+            on << name;
+    for (const auto &[name, a] : QList<QPair<QString, QAction *>>{{"Справочники", j->N2}, {"Табель", j->N11}, {"Отчеты", j->N7}})
+        if (a->isEnabled())
+            on << name;
+    return on.join(",");
+}
+
+QStringList gridColumn(TForm1 *j, const QString &field)
+{
+    QStringList values;
+    for (int r = 0; r < j->DBGrid2->model()->rowCount(); ++r)
+        values << j->DBGrid2->cellText(r, field);
+    return values;
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    int ivanov = 0, petrov = 0, op = 0;
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        ivanov = db->addWorker("Иванов Иван Иванович");
+        petrov = db->addWorker("Петров Пётр Петрович");
+        op = db->addOperation("Вагонка 12х96", "Строжка", 1.5);
+        setToday(Wednesday);
+    }
+    void cleanup()
+    {
+        Clock::set({});
+        db.reset();
+    }
+
+    void eachRoleKeepsItsControls_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("reporting") << "qutrev" << "Хоз,Выход,Отчеты";
+        QTest::newRow("foreman") << "hobvelz" << "Добавить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты";
+        QTest::newRow("warehouse") << "prumf" << "Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты";
+        QTest::newRow("full 1") << "61730428"
+                                << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,"
+                                   "Справочники,Табель,Отчеты";
+        QTest::newRow("full 2, spaces trimmed") << " \t9583  "
+                                                << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,"
+                                                   "Хоз,Выход,Справочники,Табель,Отчеты";
+    }
+    void eachRoleKeepsItsControls()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, enabled);
+        AppHarness app(*db);
+        QString seen;
+        bool shown = false;
+        app.login(code, [&](TForm1 *j) {
+            shown = true;
+            seen = enabledControls(j);
+            QVERIFY(!Form23->isVisible());
+        });
+        QVERIFY(shown);
+        QCOMPARE(seen, enabled);
+        QCOMPARE(Form1->AccessCode, code.trimmed());
+        QVERIFY(app.dialogs->messages.isEmpty());
+        // Closing the journal closes the login window, which ends the program.
+        QVERIFY(!Form23->isVisible());
+        QVERIFY(app.ended());
+    }
+
+    void wrongCodesAreRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("upper case") << "HOBVELZ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("only spaces") << "   ";
+        QTest::newRow("inner space") << "95 83";
+    }
+    void wrongCodesAreRefused()
+    {
+        QFETCH(QString, code);
+        AppHarness app(*db);
+        Form1->CurSmena = 3;
+        app.login(code);
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Введены неверные данные."));
+        QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+        QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
+        QVERIFY(app.dialogs->modalsShown.isEmpty());
+        QCOMPARE(Form23->Edit1->text(), code);
+        QVERIFY(Form23->isVisible());
+        QVERIFY(!app.ended());
+        QCOMPARE(Form1->CurSmena, 1);
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(DataModule6->shiftQuery(n).params().get("ok").toString(), QString("ta"));
+    }
+
+    void loginWindowLooksAsItShould()
+    {
+        AppHarness app(*db);
+        QCOMPARE(Form23->Edit1->echoMode(), QLineEdit::Password);
+        QVERIFY(Form23->Button1->isDefault());
+        QCOMPARE(Form23->Button1->text(), QString("Вход"));
+        QCOMPARE(Form23->Button2->text(), QString("Отмена"));
+        QCOMPARE(Form23->windowTitle(), QString("Авторизация (build: 20240215.71440)"));
+        QVERIFY(!Form23->Timer1->isActive());
+        QCOMPARE(Form23->Timer1->interval(), 5000);
+        QTest::mouseClick(Form23->Button2, Qt::LeftButton);
+        QVERIFY(app.ended());
+    }
+
+    void journalListsTheDateOfEachShiftWithPay()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8, 27, 2, 0.3333, "no");
+        db->addEntry(petrov, op, 1, Wednesday, 8, 10, 0, 1.5, "ok");
+        db->addEntry(petrov, op, 1, Wednesday, 8, 10, 0, 1.5, "ta");
+        db->addEntry(petrov, op, 1, Wednesday, 8, 10, 0, 1.5, QString());
+        db->addEntry(ivanov, op, 4, Wednesday, 3, 4, 1, 2.5, "да");
+        db->addEntry(ivanov, op, 1, Wednesday.addDays(-1), 8, 7, 0, 1, "no");
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            QCOMPARE(j->DateT->date(), Wednesday);
+            QVERIFY(!j->CBox1->isChecked());
+            QCOMPARE(gridColumn(j, "fio"), (QStringList{"Иванов Иван Иванович", "Петров Пётр Петрович"}));
+            QCOMPARE(gridColumn(j, "summa"), (QStringList{QLocale().toString(8.33), QLocale().toString(15)}));
+            QCOMPARE(gridColumn(j, "kol_vo"), (QStringList{"27", "10"}));
+
+            QTest::mouseClick(j->RadioButton4, Qt::LeftButton);
+            QCOMPARE(j->CurSmena, 4);
+            QCOMPARE(j->DBGrid2->dataset(), &DataModule6->Smena4);
+            QCOMPARE(gridColumn(j, "summa"), (QStringList{QLocale().toString(7.5)}));
+            QVERIFY(j->RadioButton4->font().bold());
+            QVERIFY(!j->RadioButton1->font().bold());
+            QCOMPARE(j->RadioButton4->palette().color(QPalette::Window), QColor(0, 0x80, 0));
+            QVERIFY(j->RadioButton1->palette().color(QPalette::Window) != QColor(0, 0x80, 0));
+
+            // Typing a date reloads nothing until Enter.
+            QTest::mouseClick(j->RadioButton1, Qt::LeftButton);
+            j->DateT->setDate(Wednesday.addDays(-1));
+            QCOMPARE(gridColumn(j, "kol_vo").size(), 2);
+            QTest::keyClick(j->DateT, Qt::Key_Return);
+            QCOMPARE(gridColumn(j, "kol_vo"), QStringList{"7"});
+        });
+        QVERIFY(app.dialogs->problems.isEmpty());
+        QVERIFY(app.dialogs->errors.isEmpty());
+    }
+
+    void acceptanceColumnColour_data()
+    {
+        QTest::addColumn<QVariant>("mark");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("ok") << QVariant("ok") << QColor(0, 0x80, 0);
+        QTest::newRow("да") << QVariant("да") << QColor(0, 0x80, 0);
+        QTest::newRow("no") << QVariant("no") << QColor(0xFF, 0, 0);
+        QTest::newRow("empty") << QVariant("") << QColor(0xFF, 0, 0);
+        QTest::newRow("OK upper") << QVariant("OK") << QColor(0xFF, 0, 0);
+    }
+    void acceptanceColumnColour()
+    {
+        QFETCH(QVariant, mark);
+        QFETCH(QColor, colour);
+        db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, mark.toString());
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            QAbstractItemModel *m = j->DBGrid2->model();
+            const int okColumn = 10;
+            QCOMPARE(m->headerData(okColumn, Qt::Horizontal).toString(), QString("OK"));
+            QCOMPARE(m->data(m->index(0, okColumn), Qt::ForegroundRole).value<QColor>(), colour);
+            QVERIFY(m->data(m->index(0, okColumn), Qt::FontRole).value<QFont>().bold());
+            QVERIFY(!m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+        });
+    }
+
+    void weekendBox()
+    {
+        setToday(Saturday);
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            QVERIFY(j->CBox1->isChecked());
+            QVERIFY(j->CBox1->font().bold());
+            QCOMPARE(j->CBox1->palette().color(QPalette::Window), QColor(0xFF, 0, 0));
+            j->DateT->setDate(Wednesday);
+            j->DateTChange();
+            QVERIFY(!j->CBox1->isChecked());
+            QVERIFY(!j->CBox1->font().bold());
+        });
+
+        // On a weekday a picked Saturday stays marked after activation brings the date back to today.
+        setToday(Wednesday);
+        AppHarness again(*db);
+        again.login("9583", [&](TForm1 *j) {
+            QVERIFY(!j->CBox1->isChecked());
+            j->DateT->setDate(Saturday);
+            j->DateTChange();
+            QVERIFY(j->CBox1->isChecked());
+            j->FormActivate();
+            QCOMPARE(j->DateT->date(), Wednesday);
+            QVERIFY(j->CBox1->isChecked());
+        });
+    }
+
+    void deletionAskedNoChangesNothing()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8);
+        AppHarness app(*db);
+        app.dialogs->answer(MsgAnswer::No);
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button3, Qt::LeftButton); });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Удалить позицию из списка?"));
+        QCOMPARE(app.dialogs->messages[0].title, QString("Удаление"));
+        QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Question);
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
+    }
+
+    void deletionResyncsTheDayInOneTransaction()
+    {
+        db->addEntry(ivanov, op, 2, Wednesday, 8, 10);
+        db->addEntry(ivanov, op, 2, Wednesday, 4, 20);
+        db->exec(QString("insert into accounts_dep.h_tabel(w_id, smena, month, year, d5, d6) values (%1, 2, 3, 2024, 7, 12)")
+                     .arg(ivanov));
+        AppHarness app(*db);
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->RadioButton2, Qt::LeftButton);
+            QCOMPARE(gridColumn(j, "kol_vo"), (QStringList{"10", "20"}));
+            j->DBGrid2->dataset()->setRecNo(1);
+            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            QCOMPARE(gridColumn(j, "kol_vo"), QStringList{"20"});
+            QCOMPARE(db->dayCell(ivanov, "smena", 2, Wednesday).toInt(), 4);
+
+            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            QVERIFY(gridColumn(j, "kol_vo").isEmpty());
+            QVERIFY(db->dayCell(ivanov, "smena", 2, Wednesday).isNull());
+            QCOMPARE(db->dayCell(ivanov, "smena", 2, QDate(2024, 3, 5)).toInt(), 7);
+
+            // Empty list: nothing is asked.
+            QTest::mouseClick(j->Button3, Qt::LeftButton);
+        });
+        QCOMPARE(app.dialogs->messages.size(), 2);
+        QVERIFY(app.dialogs->problems.isEmpty());
+    }
+
+    void failedResyncKeepsTheEntry()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8);
+        db->exec("insert into accounts_dep.h_tabel(w_id, smena, month, year, d6) values (1, 1, 3, 2024, 8)");
+        // The timesheet refuses the write: the deletion must not stay half-done.
+        db->exec("create function accounts_dep.refuse() returns trigger language plpgsql as "
+                 "$$ begin raise exception 'timesheet is locked'; end $$");
+        db->exec("create trigger refuse before update on accounts_dep.h_tabel for each row "
+                 "execute function accounts_dep.refuse()");
+        AppHarness app(*db);
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            QCOMPARE(gridColumn(j, "kol_vo").size(), 1);
+        });
+        QCOMPARE(app.dialogs->errors.size(), 1);
+        QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
+    }
+
+    void doubleClickTogglesAcceptance()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, "no");
+        db->addEntry(petrov, op, 1, Wednesday, 8, 10, 0, 1, "да");
+        AppHarness app(*db);
+        app.login("prumf", [&](TForm1 *j) {
+            j->DBGrid2->dataset()->setRecNo(2);
+            j->DBGrid2DblClick();
+            QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
+            QCOMPARE(j->DBGrid2->dataset()->recNo(), 2);
+            j->DBGrid2->dataset()->setRecNo(1);
+            j->DBGrid2DblClick();
+            QCOMPARE(gridColumn(j, "ok"), (QStringList{"ok", "no"}));
+            j->DBGrid2DblClick();
+            QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
+        });
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where ok='no'"), 2);
+    }
+
+    void foremanCannotAccept()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, "no");
+        AppHarness app(*db);
+        app.login("hobvelz", [&](TForm1 *j) { j->DBGrid2DblClick(); });
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where ok='no'"), 1);
+    }
+
+    void emptyListAcceptsNothing()
+    {
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) { j->DBGrid2DblClick(); });
+        QVERIFY(app.dialogs->errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestJournal)
+#include "test_journal.moc"
