@@ -2,6 +2,15 @@
 
 #include "Program.h"
 #include "Unit1.h"
+#include "Unit11.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit22.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
 #include "Unit23.h"
 #include "Unit6.h"
 
@@ -10,10 +19,29 @@ void createScreens(const QStringList &args)
     new TForm1(args);
     if (platform::Program::terminationRequested())
         return;
+    // The remaining windows, hidden, in the start-up order.
+    new TForm2;
+    new TForm3;
+    new TForm4;
+    new TForm5;
+    new TForm7;
+    new TForm8;
+    new TForm9;
+    new TForm11;
+    new TForm22;
 }
 
 void destroyScreens()
 {
+    delete Form22;
+    delete Form11;
+    delete Form9;
+    delete Form8;
+    delete Form7;
+    delete Form5;
+    delete Form4;
+    delete Form3;
+    delete Form2;
     delete Form23;
     delete Form1;
     delete DataModule6;

@@ -3,10 +3,16 @@
 #include "CheckBuildVersion.h"
 #include "DaySync.h"
 #include "DbGrid.h"
+#include "EntryRules.h"
 #include "Messages.h"
 #include "Program.h"
 #include "Startup.h"
 #include "AccessRoles.h"
+#include "Unit11.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit8.h"
 #include "Unit23.h"
 #include "Unit6.h"
 #include "WaitCursor.h"
@@ -20,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,9 +176,13 @@ void TForm1::buildWindow()
 
     for (int n = 1; n <= 4; ++n)
         connect(shiftButton(n), &QRadioButton::clicked, this, [this, n] { guarded([this, n] { RadioButtonClick(n); }); });
-    connect(DateT->calendarWidget(), &QCalendarWidget::clicked, this, [this] { guarded([this] { DateTChange(); }); });
+    // Close-up of the calendar: a date clicked, or chosen with Enter.
+    for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        connect(DateT->calendarWidget(), signal, this, [this] { guarded([this] { DateTChange(); }); });
     connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
     connect(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button2, [this] { Button2Click(); });
     onClick(Button8, [this] { Button8Click(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
@@ -199,6 +211,10 @@ void TForm1::buildMenu()
     N12 = MainMenu1->addAction("Импорт");
     N12->setVisible(false);
     connect(N5, &QAction::triggered, this, [this] { Button4Click(); });
+    connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
+    connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { guarded([this] { N4Click(); }); });
+    connect(N6, &QAction::triggered, this, [this] { guarded([this] { N6Click(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -307,6 +323,60 @@ CellStyle TForm1::DBGrid2DrawColumnCell(const Dataset &q, int row, const QString
     return style;
 }
 
+void TForm1::Button1Click()
+{
+    SmenaQuery = &currentShiftQuery();
+    Form11->DTimeP->setDate(DateT->date());
+    for (QLineEdit *e : {Form11->Edit1, Form11->Edit2, Form11->Edit3, Form11->Edit5})
+        e->clear();
+    Form11->Edit4->setText("0");
+    Form11->Edit6->setText("0");
+    Form11->setWindowTitle("Заведение новой позиции");
+    Form11->Tag = 1;
+    showModal(Form11);
+}
+
+void TForm1::Button2Click()
+{
+    SmenaQuery = &currentShiftQuery();
+    const int recNo = SmenaQuery->recNo();
+    if (SmenaQuery->isEmpty())
+        return;
+    Dataset &row = *SmenaQuery;
+    TForm11 &editor = *Form11;
+    editor.setWindowTitle("Изменение данных о позиции");
+    editor.Tag = 2;
+    editor.Price = row.toDouble("cena");
+    editor.BasePrice = 0;
+    editor.Edit7->setText(EntryRules::displayNumber(EntryRules::round4(editor.Price)));
+    editor.Edit9->setText(EntryRules::displayNumber(EntryRules::round4(row.toDouble("kol_vo") * editor.Price)));
+    editor.DTimeP->setDate(row.value("data").toDate());
+    editor.Edit1->setText(row.text("fio").trimmed());
+    editor.Edit2->setText(row.text("marka").trimmed() + "; " + row.text("vid").trimmed() + "; " +
+                          (row.toInt("naimen") == 0 ? "Готовая продукция" : "Заготовки"));
+    editor.Edit3->setText(row.text("kol_vo").trimmed());
+    editor.Edit4->setText(row.text("brak").trimmed());
+    editor.WorkerId = row.toInt("w_id");
+    editor.IzdelId = row.toInt("i_id");
+    editor.OperId = row.toInt("o_id");
+    editor.Edit6->setText(QString::number(row.toInt("time")));
+    editor.EntryId = row.toInt("id");
+    editor.EntryWorker = editor.WorkerId;
+    editor.EntryOperation = editor.OperId;
+    editor.EntryDate = editor.DTimeP->date();
+    if (EntryRules::isPainting(row.text("vid").trimmed())) {
+        editor.Edit5->setEnabled(true);
+        editor.Label6->setEnabled(true);
+        editor.Edit5->setText(row.text("color"));
+    } else {
+        editor.Edit5->clear();
+        editor.Edit5->setEnabled(false);
+        editor.Label6->setEnabled(false);
+    }
+    showModal(Form11);
+    SmenaQuery->setRecNo(recNo);
+}
+
 void TForm1::Button3Click()
 {
     const QDate date = DateT->date();
@@ -349,4 +419,27 @@ void TForm1::DBGrid2DblClick()
 void TForm1::Button4Click()
 {
     close();
+}
+
+void TForm1::N1Click()
+{
+    openReferenceBook(Form5, "Список рабочих", DataModule6->Workers);
+}
+
+void TForm1::N3Click()
+{
+    openReferenceBook(Form3, "Изделия (3)", DataModule6->Izdel);
+}
+
+void TForm1::N4Click()
+{
+    // The entry editor's operation picker leaves Oper open: the reference book reads it afresh.
+    DataModule6->Oper.close();
+    openReferenceBook(Form4, "Операции", DataModule6->Oper);
+}
+
+void TForm1::N6Click()
+{
+    DataModule6->Vid_oper.setFiltered(false);
+    openReferenceBook(Form8, "Виды операций (8)", DataModule6->Vid_oper);
 }

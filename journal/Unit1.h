@@ -54,8 +54,14 @@ public:
     void RadioButtonClick(int smena);
     void CBox1Click();
     void DBGrid2DblClick();
+    void Button1Click();
+    void Button2Click();
     void Button3Click();
     void Button4Click();
+    void N1Click();
+    void N3Click();
+    void N4Click();
+    void N6Click();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::shared_ptr<ScriptedDialogs> ScriptedDialogs::install()
@@ -54,10 +56,15 @@ int ScriptedDialogs::runModal(Form *form)
     modalsShown.push_back(form->metaObject()->className());
     form->setResult(QDialog::Rejected);
     form->show();
-    if (scripts_.isEmpty())
+    const auto script = std::find_if(scripts_.begin(), scripts_.end(),
+                                     [form](const Script &s) { return form->metaObject()->inherits(s.type); });
+    if (script == scripts_.end()) {
         problems.push_back(QString("no script for modal screen %1").arg(form->metaObject()->className()));
-    else
-        scripts_.dequeue()(form);
+    } else {
+        const auto run = script->run;
+        scripts_.erase(script);
+        run(form);
+    }
     const int result = form->result();
     form->hide();
     return result;

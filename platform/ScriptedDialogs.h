@@ -28,16 +28,12 @@ public:
     // Next answer to a Yes/No box; OK boxes need none. An unanswered question gets No.
     void answer(MsgAnswer a) { answers_.enqueue(a); }
 
-    // Script for the next modal screen of type F; the screen is shown, the script runs, the screen hides.
+    // Script for the next showing of a modal screen of type F; the screen is shown, the script runs, the
+    // screen hides. Scripts of one type run in the order they were queued.
     template <typename F>
     void onModal(std::function<void(F *)> script)
     {
-        scripts_.enqueue([this, script](Form *form) {
-            if (auto *typed = qobject_cast<F *>(form))
-                script(typed);
-            else
-                problems.push_back(QString("unexpected modal screen %1").arg(form->metaObject()->className()));
-        });
+        scripts_.push_back({&F::staticMetaObject, [script](Form *form) { script(static_cast<F *>(form)); }});
     }
 
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
@@ -61,7 +57,11 @@ public:
 private:
     ScriptedDialogs() = default;
     QQueue<MsgAnswer> answers_;
-    QQueue<std::function<void(Form *)>> scripts_;
+    struct Script {
+        const QMetaObject *type;
+        std::function<void(Form *)> run;
+    };
+    QList<Script> scripts_;
     std::shared_ptr<MessageBackend> previous_;
 };
 

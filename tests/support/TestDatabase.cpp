@@ -123,7 +123,7 @@ int TestDatabase::addOperation(const QString &marka, const QString &kind, double
             .toInt();
     exec(QString("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, 100, %2, 0)")
              .arg(operation)
-             .arg(price));
+             .arg(price, 0, 'g', 15));
     if (product)
         *product = productId;
     return operation;
@@ -137,7 +137,7 @@ int TestDatabase::addEntry(int worker, int operation, int smena, const QDate &da
                           "select %1, i_id, id, %2, %3, %4, '%5', %6, 0, %7, now(), %8, 0, 0, 0, 0, 0, 0 "
                           "from accounts_dep.oper where id=%9 returning id")
                       .arg(worker)
-                      .arg(cena)
+                      .arg(cena, 0, 'g', 15)
                       .arg(kolvo)
                       .arg(brak)
                       .arg(date.toString(Qt::ISODate))

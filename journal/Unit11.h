@@ -1,0 +1,68 @@
+// Shift entry editor: adds or changes one journal entry.
+#pragma once
+
+#include "Dataset.h"
+#include "Form.h"
+
+#include <QDate>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct OperationChoice;
+
+class TForm11 : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TForm11(QWidget *parent = nullptr);
+    ~TForm11() override;
+
+    // Picker results; kept between openings.
+    int WorkerId = 0;
+    int OperId = 0;
+    int IzdelId = 0;
+    int OperNaimen = 0;
+    double Price = 0;
+    // Smallest norm price of the operation last picked ("Цена база"); 0 until an operation is picked.
+    double BasePrice = 0;
+
+    // The entry being changed, as the journal's current row showed it when the editor opened (mode 2):
+    // its id, and the worker and date whose timesheet day it leaves when the change moves it.
+    int EntryId = 0;
+    int EntryWorker = 0;
+    int EntryOperation = 0;
+    QDate EntryDate;
+
+    QGroupBox *GroupBox1;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
+    QLabel *Label6;
+    QPushButton *Button1, *Button2, *Button3, *Button4;
+    QDateEdit *DTimeP;
+    QCheckBox *CheckBox1;
+    std::unique_ptr<platform::Command> SmenaIU;
+
+    void FormActivate() override;
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    void Edit6Exit();
+
+    // What the workers list hands back in picker mode 1.
+    void workerPicked(const platform::Dataset &workers);
+    // What the operations list hands back in picker mode 1: ids, price with the journal's factors, description.
+    void operationPicked(const OperationChoice &choice);
+    // Enables the colour box for painting operations; clears and disables it otherwise.
+    void applyColourRule();
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The first refusal of the boxes' contents, shown; true when the entry may be written.
+    bool validate();
+    void writeEntry(int colour, const QString &price);
+};
+
+extern TForm11 *Form11;

@@ -1,0 +1,19 @@
+// The shape the small editors share: a frame of fields above, "Записать" and "Отмена" below it.
+#pragma once
+
+class QGroupBox;
+class QPushButton;
+
+namespace platform {
+
+class Form;
+
+struct EditorButtons {
+    QPushButton *save;   // the default button; the editor connects its handler
+    QPushButton *cancel; // closes the editor without writing
+};
+
+// Lays the editor out around its frame of fields; the window keeps the size its contents need.
+EditorButtons buildEditorWindow(Form *form, QGroupBox *fields);
+
+} // namespace platform

@@ -1,0 +1,170 @@
+#include "Unit3.h"
+
+#include "Clock.h"
+#include "Connection.h"
+#include "DaySync.h"
+#include "DbGrid.h"
+#include "DbLookupCombo.h"
+#include "ListWindow.h"
+#include "Messages.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace platform;
+
+TForm3 *Form3 = nullptr;
+
+namespace {
+
+const char *const IzdelSmenaSql =
+    "select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and s.\"data\">=:dt";
+const char *const IiOperSql = "select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii";
+
+const char *const DeleteOperations = "delete from accounts_dep.oper o where o.i_id =:id";
+const char *const EntryDays = "select distinct w_id, smena, data from accounts_dep.smena where i_id=:id";
+const char *const DeleteEntries = "delete from accounts_dep.smena s where s.i_id =:id";
+const char *const DeleteProduct = "delete from cmn_gds_and_srv.gds_and_srv  where id=:id";
+
+bool confirmed(const QString &question)
+{
+    return messageBox(question, "Удаление", MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+// The date from which journal entries count as the product's recent ones: the first of the previous
+// month, of the year 2000 (December 2000 in January), so in practice every entry counts.
+QDate entriesCutOff()
+{
+    int month = Clock::today().month();
+    if (month == 1)
+        month = 13;
+    return QDate(2000, month - 1, 1);
+}
+
+// Deletes the product's journal entries and then the product; the timesheet days the entries were
+// counted in get their remaining hours, all in the caller's transaction.
+void deleteProductWithEntries(TDataModule6 &dm, qlonglong product)
+{
+    Params p;
+    p.set("id", product);
+    Dataset days(dm.ADO_DB, EntryDays);
+    days.params() = p;
+    days.open();
+    execute(dm.ADO_DB, DeleteEntries, p);
+    for (days.first(); !days.eof(); days.next())
+        DaySync::journalDelete(dm, days.toInt("w_id"), days.toInt("smena"), days.value("data").toDate());
+    execute(dm.ADO_DB, DeleteProduct, p);
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : ListForm(parent), Izdel_Smena(DataModule6->ADO_DB, IzdelSmenaSql), ii_oper(DataModule6->ADO_DB, IiOperSql)
+{
+    Form3 = this;
+    setWindowTitle("Изделия (3)");
+    DBGrid1 = new DbGrid;
+    DBGrid1->setColumns({
+        {"marka", "Марка изделия", 300},
+        {"nom", "Номенклатурная группа", 220},
+        {"massa", "Коробки", 80},
+    });
+    DBGrid1->setDataset(&DataModule6->Izdel);
+    DBGrid1->setMinimumSize(620, 420);
+    Button4 = buildListWindow(this, DBGrid1);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connectSearch(this, DataModule6->Izdel, "marka", FieldFilter::Match::Prefix, SearchKeys::ArrowsMoveList);
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button2, [this] { Button2Click(); });
+    onClick(Button3, [this] { Button3Click(); });
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
+}
+
+void TForm3::openAsPicker(int mode, std::function<void(const Dataset &)> onPick)
+{
+    openPicker(this, mode, DataModule6->Izdel, std::move(onPick));
+}
+
+void TForm3::FormActivate()
+{
+    focusSearch(this);
+}
+
+void TForm3::Button1Click()
+{
+    Dataset &izdel = DataModule6->Izdel;
+    const int recNo = izdel.recNo();
+    Form7->Edit1->clear();
+    Form7->Edit2->clear();
+    Form7->setWindowTitle("Заведение нового изделия");
+    Form7->Tag = 1;
+    Form7->item.open();
+    showModal(Form7);
+    Form7->item.close();
+    izdel.setRecNo(recNo);
+}
+
+void TForm3::Button2Click()
+{
+    Dataset &izdel = DataModule6->Izdel;
+    if (Tag != 0) {
+        pickAndClose(this, izdel);
+        return;
+    }
+    if (izdel.isEmpty())
+        return;
+    const int recNo = izdel.recNo();
+    Form7->setWindowTitle("Изменение данных изделия");
+    Form7->Tag = 2;
+    Form7->Edit1->setText(izdel.text("marka").trimmed());
+    Form7->Edit2->setText(displayText(izdel.value("massa")).trimmed());
+    Form7->item.open();
+    Form7->cb_item->setKeyValue(izdel.value("id_class_item"));
+    showModal(Form7);
+    Form7->item.close();
+    izdel.setRecNo(recNo);
+}
+
+void TForm3::Button3Click()
+{
+    Dataset &izdel = DataModule6->Izdel;
+    if (izdel.isEmpty())
+        return;
+    const qlonglong product = izdel.value("id").toLongLong();
+    Izdel_Smena.close();
+    Izdel_Smena.setParam("id_ii", product);
+    Izdel_Smena.setParam("dt", entriesCutOff());
+    Izdel_Smena.open();
+    ii_oper.close();
+    ii_oper.setParam("id_ii", product);
+    ii_oper.open();
+    const int entries = Izdel_Smena.toInt("cnt");
+    const int operations = ii_oper.toInt("cnt");
+    Izdel_Smena.close();
+    ii_oper.close();
+
+    Params p;
+    p.set("id", product);
+    // Each answer stands alone: what one Yes deletes is done in full before the next question.
+    if (operations > 0 && confirmed("По изделию есть расценки они будут удалены!!!"))
+        execute(DataModule6->ADO_DB, DeleteOperations, p);
+    if (entries > 0) {
+        if (confirmed("По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. "
+                      "Удалить изделие? ")) {
+            Transaction tx(DataModule6->ADO_DB);
+            deleteProductWithEntries(*DataModule6, product);
+            tx.commit();
+        }
+    } else if (confirmed("Удалить изделие? ")) {
+        execute(DataModule6->ADO_DB, DeleteProduct, p);
+    }
+    izdel.reopen();
+}

@@ -1,0 +1,105 @@
+#include "Unit7.h"
+
+#include "DbLookupCombo.h"
+#include "EditorWindow.h"
+#include "Messages.h"
+#include "Unit6.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace platform;
+
+TForm7 *Form7 = nullptr;
+
+namespace {
+
+const char *const ItemSql = "select * from cmn_classifier.item where id_level=2 order by s_caption";
+
+const char *const MarkTaken = "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka)";
+const char *const MarkTakenByOther =
+    "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka) and id<>:id";
+
+const char *const InsertProduct =
+    "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, id_class_item)"
+    "VALUES(:marka, '', 6, :massa, :item)";
+const char *const UpdateProduct =
+    "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=:marka, s_description='', id_msm_bs=6, massa=:massa, "
+    "id_class_item=:item where id=:id";
+
+} // namespace
+
+TForm7::TForm7(QWidget *parent) : Form(parent), item(DataModule6->ADO_DB, ItemSql)
+{
+    Form7 = this;
+    GroupBox1 = new QGroupBox("Данные об изделии");
+    Edit1 = new QLineEdit;
+    Edit1->setMaxLength(254);
+    Edit1->setMinimumWidth(360);
+    Edit2 = new QLineEdit;
+    Edit2->setFixedWidth(90);
+    Edit2->installEventFilter(this);
+    cb_item = new DbLookupCombo;
+    cb_item->setSource(&item, "id", "s_caption");
+    cb_item->setMaxVisibleItems(10);
+    auto *fields = new QFormLayout(GroupBox1);
+    fields->addRow("Марка", Edit1);
+    fields->addRow("Расценка", Edit2);
+    fields->addRow("Номенклатурная группа", cb_item);
+
+    const EditorButtons buttons = buildEditorWindow(this, GroupBox1);
+    Button1 = buttons.save;
+    Button2 = buttons.cancel;
+    onClick(Button1, [this] { Button1Click(); });
+}
+
+TForm7::~TForm7()
+{
+    if (Form7 == this)
+        Form7 = nullptr;
+}
+
+void TForm7::FormActivate()
+{
+    Edit1->setFocus();
+}
+
+bool TForm7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Edit2 || event->type() != QEvent::KeyPress)
+        return Form::eventFilter(watched, event);
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (text.at(0) >= '0' && text.at(0) <= '9'))
+        return false;
+    if (text == "." || text == ",")
+        Edit2->insert(".");
+    return true;
+}
+
+void TForm7::Button1Click()
+{
+    const QString mark = Edit1->text().trimmed();
+    const QString factor = Edit2->text().trimmed();
+    const QVariant group = cb_item->keyValue();
+    if (mark.isEmpty() || factor.isEmpty() || group.isNull() || group.toString() == "0") {
+        messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    const bool change = Tag == 2;
+    Params p;
+    p.set("marka", mark);
+    if (change)
+        p.set("id", DataModule6->Izdel.value("id"));
+    if (DataModule6->CheckExists(change ? MarkTakenByOther : MarkTaken, "Такая марка изделия уже заведена!", p))
+        return;
+    // Bound as the decimal text the server reads, with a point whatever separator was typed or shown,
+    // so neither the workstation's nor the database's separator can change the number.
+    p.set("massa", QString(factor).replace(',', '.'));
+    p.set("item", group);
+    execute(DataModule6->ADO_DB, change ? UpdateProduct : InsertProduct, p);
+    DataModule6->Izdel.reopen();
+    close();
+}

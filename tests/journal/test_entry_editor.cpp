@@ -1,0 +1,369 @@
+// The shift entry editor through the journal: pickers, prices, saving, refusals and the timesheet day.
+#include "AppHarness.h"
+#include "Clock.h"
+#include "DbGrid.h"
+#include "Unit1.h"
+#include "Unit11.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace platform;
+using testing::AppHarness;
+using testing::TestDatabase;
+using testing::typeText;
+
+namespace {
+
+const QDate Wednesday(2024, 3, 6);
+const QDate Saturday(2024, 3, 9);
+
+// Queues the worker picker's answer: the row of the worker, then "Выбрать".
+void queueWorkerPick(AppHarness &app, int worker)
+{
+    app.dialogs->onModal<TForm5>([worker](TForm5 *list) {
+        QVERIFY(DataModule6->Workers.locate("id", worker));
+        QCOMPARE(list->Button2->text(), QString("Выбрать"));
+        QTest::mouseClick(list->Button2, Qt::LeftButton);
+    });
+}
+
+void queueOperationPick(AppHarness &app, int operation)
+{
+    app.dialogs->onModal<TForm4>([operation](TForm4 *list) {
+        QVERIFY(DataModule6->Oper.locate("id", operation));
+        QTest::mouseClick(list->Button2, Qt::LeftButton);
+    });
+}
+
+void setBox(QLineEdit *box, const QString &text)
+{
+    box->clear();
+    typeText(box, text);
+}
+
+} // namespace
+
+class TestEntryEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    int worker = 0, op = 0, painting = 0, product = 0;
+
+    QVariant entryColumn(const QString &column)
+    {
+        return db->scalar("select " + column + " from accounts_dep.smena order by id desc limit 1");
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        worker = db->addWorker("О'Брайен Патрик");
+        op = db->addOperation("Вагонка 12х96", "Строжка", 12.345678, &product);
+        painting = db->addOperation("Щит 18х600", "ПОКРАСКА", 5);
+        Clock::set(QDateTime(Wednesday, QTime(9, 0)));
+    }
+    void cleanup()
+    {
+        Clock::set({});
+        db.reset();
+    }
+
+    void newEntryEndToEnd()
+    {
+        AppHarness app(*db);
+        queueWorkerPick(app, worker);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QCOMPARE(e->windowTitle(), QString("Заведение новой позиции"));
+            QCOMPARE(e->DTimeP->date(), Wednesday);
+            QCOMPARE(e->Edit4->text(), QString("0"));
+            QCOMPARE(e->Edit6->text(), QString("0"));
+            QTest::mouseClick(e->Edit1, Qt::LeftButton); // a click on the name opens the worker picker
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+            QCOMPARE(e->WorkerId, worker);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            QCOMPARE(e->OperId, op);
+            QCOMPARE(e->IzdelId, product);
+            QCOMPARE(e->Edit2->text(), QString("Вагонка 12х96; Строжка; Готовая продукция"));
+            QVERIFY(!e->Edit5->isEnabled());
+            QCOMPARE(e->Edit8->text(), QString("12.3457"));
+            QCOMPARE(e->Edit7->text(), QString("14.8148")); // shift 3: × 1.2
+            setBox(e->Edit3, "3");
+            e->Edit6Exit();
+            QCOMPARE(e->Edit9->text(), QString("44.4444"));
+            setBox(e->Edit6, "8");
+            setBox(e->Edit4, "1");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(!e->isVisible());
+            for (QLineEdit *box : {e->Edit1, e->Edit2, e->Edit3, e->Edit4, e->Edit5, e->Edit6, e->Edit7, e->Edit8, e->Edit9})
+                QVERIFY(box->text().isEmpty());
+        });
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->RadioButton3, Qt::LeftButton);
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            QCOMPARE(j->DBGrid2->dataset()->recordCount(), 1);
+            QCOMPARE(j->DBGrid2->cellText(0, "fio"), QString("О'Брайен Патрик"));
+            QCOMPARE(j->DBGrid2->cellText(0, "summa"), QString("29.63")); // (3 − 1) × 14.8148
+        });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+        QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
+        QCOMPARE(entryColumn("w_id").toInt(), worker);
+        QCOMPARE(entryColumn("o_id").toInt(), op);
+        QCOMPARE(entryColumn("i_id").toInt(), product);
+        QCOMPARE(entryColumn("cena::text").toString(), QString("14.8148"));
+        QCOMPARE(entryColumn("kol_vo").toInt(), 3);
+        QCOMPARE(entryColumn("brak").toInt(), 1);
+        QCOMPARE(entryColumn("smena").toInt(), 3);
+        QCOMPARE(entryColumn("time").toInt(), 8);
+        QCOMPARE(entryColumn("color").toInt(), 0);
+        QCOMPARE(entryColumn("ok").toString(), QString("no"));
+        QCOMPARE(entryColumn("vvod").toDateTime(), QDateTime(Wednesday, QTime(0, 0)));
+        QCOMPARE(entryColumn("prize + id_doc + id_doc_item + f_gds_qty_use + id_gds_use + id_cons_use").toDouble(), 0.0);
+        QCOMPARE(db->dayCell(worker, "smena", 3, Wednesday).toInt(), 8);
+    }
+
+    void pickedPriceFollowsWeekendAndShift_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("weekday shift 1") << Wednesday << 1 << "5";
+        QTest::newRow("weekday shift 2") << Wednesday << 2 << "5";
+        QTest::newRow("weekday shift 3") << Wednesday << 3 << "6";
+        QTest::newRow("weekday overtime") << Wednesday << 4 << "7.5";
+        QTest::newRow("weekend shift 1") << Saturday << 1 << "10";
+        QTest::newRow("weekend shift 3") << Saturday << 3 << "12";
+        QTest::newRow("weekend overtime") << Saturday << 4 << "15";
+    }
+    void pickedPriceFollowsWeekendAndShift()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, shift);
+        QFETCH(QString, price);
+        Clock::set(QDateTime(today, QTime(9, 0)));
+        AppHarness app(*db);
+        queueOperationPick(app, painting);
+        QString shown;
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            shown = e->Edit7->text();
+        });
+        app.login("9583", [&](TForm1 *j) {
+            QRadioButton *buttons[] = {j->RadioButton1, j->RadioButton2, j->RadioButton3, j->RadioButton4};
+            QTest::mouseClick(buttons[shift - 1], Qt::LeftButton);
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+        });
+        QCOMPARE(shown, price);
+    }
+
+    void paintingNeedsAColour()
+    {
+        AppHarness app(*db);
+        queueWorkerPick(app, worker);
+        queueOperationPick(app, painting);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QTest::mouseClick(e->Button3, Qt::LeftButton);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            QVERIFY(e->Edit5->isEnabled());
+            QVERIFY(e->Label6->isEnabled());
+            setBox(e->Edit3, "10");
+            setBox(e->Edit6, "4");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(e->isVisible());
+            QCOMPARE(app.dialogs->messages.size(), 1);
+            QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
+            QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+            setBox(e->Edit5, "3005");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(!e->isVisible());
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(entryColumn("color").toInt(), 3005);
+
+        // Another operation: the colour box is emptied and disabled, and 0 is stored.
+        AppHarness again(*db);
+        queueWorkerPick(again, worker);
+        queueOperationPick(again, op);
+        again.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            e->Edit5->setEnabled(true);
+            e->Edit5->setText("77");
+            QTest::mouseClick(e->Button3, Qt::LeftButton);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            QVERIFY(!e->Edit5->isEnabled());
+            QVERIFY(e->Edit5->text().isEmpty());
+            setBox(e->Edit3, "10");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+        });
+        again.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(entryColumn("color").toInt(), 0);
+        QCOMPARE(entryColumn("time").toInt(), 0); // hours left at "0" are accepted
+    }
+
+    void refusalsWriteNothingAndKeepTheBoxes_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("rejects");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty quantity") << "" << "0" << "8" << "Все поля должны быть заполнены!";
+        QTest::newRow("empty rejects") << "5" << "" << "8" << "Все поля должны быть заполнены!";
+        QTest::newRow("empty hours") << "5" << "0" << "" << "Все поля должны быть заполнены!";
+        QTest::newRow("rejects beyond the column") << "50000" << "40000" << "8"
+                                                   << "Значение поля «Брак» не может быть больше 32767.";
+        QTest::newRow("quantity beyond the column") << "3000000000" << "0" << "8"
+                                                    << "Значение поля «Кол-во» не может быть больше 2147483647.";
+        QTest::newRow("more hours than a day") << "5" << "0" << "25" << "Значение поля «Время» не может быть больше 24.";
+        QTest::newRow("more rejects than made") << "5" << "6" << "8" << "Брак не может быть больше количества.";
+    }
+    void refusalsWriteNothingAndKeepTheBoxes()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, rejects);
+        QFETCH(QString, hours);
+        QFETCH(QString, message);
+        AppHarness app(*db);
+        queueWorkerPick(app, worker);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QTest::mouseClick(e->Button3, Qt::LeftButton);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            e->Edit3->setText(quantity);
+            e->Edit4->setText(rejects);
+            e->Edit6->setText(hours);
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(e->isVisible());
+            QCOMPARE(e->Edit3->text(), quantity);
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, message);
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
+        QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 0);
+    }
+
+    void samePositionIsRefusedAnotherColourIsNot()
+    {
+        db->addEntry(worker, painting, 1, Wednesday, 8, 10, 0, 5, "ok");
+        db->exec("update accounts_dep.smena set color=3005");
+        AppHarness app(*db);
+        for (const QString colour : {"3005", "1"}) {
+            queueWorkerPick(app, worker);
+            queueOperationPick(app, painting);
+            app.dialogs->onModal<TForm11>([colour](TForm11 *e) {
+                QTest::mouseClick(e->Button3, Qt::LeftButton);
+                QTest::mouseClick(e->Button4, Qt::LeftButton);
+                setBox(e->Edit3, "4");
+                setBox(e->Edit5, colour);
+                QTest::mouseClick(e->Button1, Qt::LeftButton);
+            });
+        }
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Позиция с такими параметрами уже заведена!"));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 2);
+    }
+
+    void changeWithoutEditsRewritesTheRow()
+    {
+        const int id = db->addEntry(worker, op, 1, Wednesday, 8, 10, 2, 12.3457, "да");
+        db->exec("update accounts_dep.smena set prize=5, id_doc=7, vvod='2024-01-01 10:00', time=8");
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QCOMPARE(e->windowTitle(), QString("Изменение данных о позиции"));
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+            QCOMPARE(e->Edit2->text(), QString("Вагонка 12х96; Строжка; Готовая продукция"));
+            QCOMPARE(e->Edit7->text(), QString("12.3457"));
+            QCOMPARE(e->Edit9->text(), QString("123.457"));
+            QCOMPARE(e->Edit6->text(), QString("8"));
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(!e->isVisible());
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button2, Qt::LeftButton); });
+        QVERIFY(app.dialogs->messages.isEmpty());
+        QCOMPARE(db->scalar(QString("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QString("да"));
+        QCOMPARE(db->scalar("select vvod from accounts_dep.smena").toDateTime(), QDateTime(Wednesday, QTime(0, 0)));
+        QCOMPARE(db->scalar("select prize + id_doc from accounts_dep.smena").toDouble(), 0.0);
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
+        QCOMPARE(db->dayCell(worker, "smena", 1, Wednesday).toInt(), 8);
+    }
+
+    void changeThatMovesTheDateResyncsBothDays()
+    {
+        const QDate yesterday = Wednesday.addDays(-1);
+        db->addEntry(worker, op, 2, Wednesday, 6);
+        db->exec(QString("insert into accounts_dep.h_tabel(w_id, smena, month, year, d6) values (%1, 2, 3, 2024, 6)")
+                     .arg(worker));
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            e->DTimeP->setDate(yesterday);
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+        });
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->RadioButton2, Qt::LeftButton);
+            QTest::mouseClick(j->Button2, Qt::LeftButton);
+            QCOMPARE(j->DBGrid2->dataset()->recordCount(), 0);
+        });
+        QCOMPARE(db->dayCell(worker, "smena", 2, yesterday).toInt(), 6);
+        QVERIFY(db->dayCell(worker, "smena", 2, Wednesday).isNull());
+        QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 1);
+    }
+
+    void failedDaySyncLeavesNothingWritten()
+    {
+        db->exec("create function accounts_dep.refuse() returns trigger language plpgsql as "
+                 "$$ begin raise exception 'timesheet is locked'; end $$");
+        db->exec("create trigger refuse before insert on accounts_dep.h_tabel for each row "
+                 "execute function accounts_dep.refuse()");
+        AppHarness app(*db);
+        queueWorkerPick(app, worker);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QTest::mouseClick(e->Button3, Qt::LeftButton);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            setBox(e->Edit3, "5");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QVERIFY(e->isVisible());
+            QCOMPARE(e->Edit3->text(), QString("5"));
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(app.dialogs->errors.size(), 1);
+        QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
+    }
+
+    void cancelWritesNothing()
+    {
+        AppHarness app(*db);
+        queueWorkerPick(app, worker);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QTest::mouseClick(e->Button3, Qt::LeftButton);
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            setBox(e->Edit3, "5");
+            QTest::keyClick(e, Qt::Key_Escape);
+            QVERIFY(!e->isVisible());
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
+    }
+};
+
+QTEST_MAIN(TestEntryEditor)
+#include "test_entry_editor.moc"
