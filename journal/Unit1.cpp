@@ -433,8 +433,6 @@ void TForm1::N3Click()
 
 void TForm1::N4Click()
 {
-    // The entry editor's operation picker leaves Oper open: the reference book reads it afresh.
-    DataModule6->Oper.close();
     openReferenceBook(Form4, "Операции", DataModule6->Oper);
 }
 

@@ -63,20 +63,15 @@ TForm4::~TForm4()
 void TForm4::openAsPicker(int operId, bool weekend, int shift, std::function<void(const OperationChoice &)> chosen)
 {
     Dataset &oper = DataModule6->Oper;
+    // Cleared before the list opens, so that clearing it does not move the cursor off operId.
     Edit1->clear();
     oper.close();
     oper.open();
     if (operId == 0 || !oper.locate("id", operId))
         oper.first();
-    QVariant picked;
-    openPicker(this, 1, oper, [&](const Dataset &row) {
-        picked = row.value("id");
-        chosen(operationChoice(*DataModule6, row, weekend, shift));
-    });
+    openPicker(this, 1, oper, [&](const Dataset &row) { chosen(operationChoice(*DataModule6, row, weekend, shift)); });
     onPick = nullptr;
-    oper.open();
     oper.setFiltered(false);
-    oper.locate("id", picked.isValid() ? picked : QVariant(operId));
 }
 
 void TForm4::FormActivate()

@@ -29,8 +29,7 @@ public:
 
     // Shows the list as the operation picker of the entry editor (mode 1), on the operation operId (the
     // first one for 0). "Выбрать" hands the chosen operation, priced for a weekend or not and the shift, to
-    // chosen. Afterwards Oper stays open, unfiltered, on the chosen operation (or on operId when nothing was
-    // chosen), where the editor reads the base price.
+    // chosen. Afterwards Oper is closed and its filter off.
     void openAsPicker(int operId, bool weekend, int shift, std::function<void(const OperationChoice &)> chosen);
 
     void FormActivate() override;

@@ -228,20 +228,15 @@ private slots:
         QCOMPARE(got.BasePrice, 4.5);
         QCOMPARE(got.Price, 13.5); // weekend overtime: three times the norm price
         QCOMPARE(got.Description, QString("Щит 18х200х1200; Раскрой; Готовая продукция"));
-        // The editor goes on reading the chosen operation from Oper, no longer filtered.
-        Dataset &oper = DataModule6->Oper;
-        QVERIFY(oper.isOpen() && !oper.filtered());
-        QCOMPARE(oper.toInt("id"), ops.shield);
+        QVERIFY(!DataModule6->Oper.isOpen() && !DataModule6->Oper.filtered());
 
-        // Cancelled on an empty search: nothing is handed over, Oper stays on the entry's operation.
+        // "Выбрать" on an empty search hands nothing over.
         app.dialogs->onModal<TForm4>([&](TForm4 *f) {
             testing::typeText(f->Edit1, "нет такой");
             click(f->Button2);
-            f->reject();
         });
         Form4->openAsPicker(ops.door, false, 1, [&](const OperationChoice &) { ++picks; });
         QCOMPARE(picks, 1);
-        QCOMPARE(oper.toInt("id"), ops.door);
 
         // The reference book afterwards: its own buttons, a fresh list with the search box.
         db.exec(QString("update accounts_dep.norm set price=3.05 where o_id=%1").arg(ops.plinth));
