@@ -105,6 +105,8 @@ QString Workbook::save(const QString &path)
     if (!book)
         return QString("не удалось создать файл %1").arg(path);
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Лист1");
+    // Printed, the columns fit the width of the page; the rows run on over as many pages as they need.
+    worksheet_fit_to_pages(sheet, 1, 0);
 
     // Formats by (bold, text format); the plain cell needs none.
     lxw_format *formats[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
