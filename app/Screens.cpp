@@ -11,6 +11,7 @@
 #include "Unit7.h"
 #include "Unit8.h"
 #include "Unit9.h"
+#include "Unit10.h"
 #include "Unit23.h"
 #include "Unit6.h"
 
@@ -27,6 +28,7 @@ void createScreens(const QStringList &args)
     new TForm7;
     new TForm8;
     new TForm9;
+    new TForm10;
     new TForm11;
     new TForm22;
 }
@@ -35,6 +37,7 @@ void destroyScreens()
 {
     delete Form22;
     delete Form11;
+    delete Form10;
     delete Form9;
     delete Form8;
     delete Form7;

@@ -4,6 +4,7 @@
 #include "EditableTable.h"
 #include "ListWindow.h"
 #include "Messages.h"
+#include "Unit10.h"
 #include "Unit22.h"
 #include "Unit6.h"
 #include "WaitCursor.h"
@@ -49,6 +50,7 @@ TForm4::TForm4(QWidget *parent) : ListForm(parent), XLS_Rep(DataModule6->ADO_DB,
     // A double-click opens the norms while "Цены" is ticked, so it does not go straight to Button2.
     disconnect(DBGrid1, &DbGrid::rowDoubleClicked, Button2, nullptr);
     connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button5, [this] { Button5Click(); });
@@ -79,10 +81,17 @@ void TForm4::FormActivate()
     focusSearch(this);
 }
 
+void TForm4::Button1Click()
+{
+    Form10->openForAdd();
+}
+
 void TForm4::Button2Click()
 {
     if (Tag != 0)
         pickAndClose(this, DataModule6->Oper);
+    else if (!DataModule6->Oper.isEmpty())
+        Form10->openForChange(DataModule6->Oper);
 }
 
 void TForm4::Button3Click()

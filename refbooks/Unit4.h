@@ -33,6 +33,7 @@ public:
     void openAsPicker(int operId, bool weekend, int shift, std::function<void(const OperationChoice &)> chosen);
 
     void FormActivate() override;
+    void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button5Click();
