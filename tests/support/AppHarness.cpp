@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "Clock.h"
+#include "Office.h"
 #include "Program.h"
 #include "Screens.h"
 #include "Unit1.h"
@@ -29,6 +30,11 @@ void AppHarness::start(const QStringList &args, BuildNumber build)
     platform::Program::resetTermination();
     platform::Program::setTerminateHandler([] {});
     setCurrentBuildNumber(build);
+    office::setExportFolder(exports_.path());
+    office::setWorkbookOpener([this](const QString &path) {
+        openedWorkbooks << path;
+        return true;
+    });
     createScreens(args);
     // Let the login window's activation (the build guard, the caption) run.
     QApplication::processEvents();
@@ -39,6 +45,8 @@ AppHarness::~AppHarness()
     destroyScreens();
     platform::Program::resetTermination();
     platform::Clock::set({});
+    office::setWorkbookOpener(nullptr);
+    office::setExportFolder({});
     dialogs.reset();
 }
 

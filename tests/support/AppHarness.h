@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 class TForm1;
@@ -23,11 +24,14 @@ public:
 
     std::shared_ptr<platform::ScriptedDialogs> dialogs;
     bool ended() const;
+    // Workbooks the program showed to the user (saved into a folder of the test's own, never opened).
+    QStringList openedWorkbooks;
 
     // Types the code into the login window and presses "Вход"; the journal's script runs while it is shown.
     void login(const QString &code, std::function<void(TForm1 *)> whileJournalShown = {});
 
 private:
+    QTemporaryDir exports_;
     void start(const QStringList &args, BuildNumber build);
 };
 
