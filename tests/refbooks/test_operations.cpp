@@ -255,8 +255,8 @@ private slots:
         const Catalogue ops(db);
         db.exec(QString("update accounts_dep.oper set cena_new=12.5 where id=%1").arg(ops.door));
         AppHarness app(db);
-        opened.clear();
         fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) { click(f->Button5); });
+        const QStringList &opened = app.openedWorkbooks;
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFileInfo(opened[0]).fileName().startsWith("Прайс-лист "));
         QVERIFY(!Form4->XLS_Rep.isOpen());
@@ -419,7 +419,7 @@ private slots:
         QDir().mkpath(shots);
         TestDatabase db("tabel_demo");
         AppHarness app(db);
-        opened.clear();
+        const QStringList &opened = app.openedWorkbooks;
         fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
             QVERIFY(choose(f->DBGrid1, "MARKA", "Дверь ДГ \"Классика\" 900х2000"));
             f->grab().save(shots + "/operations.png");
