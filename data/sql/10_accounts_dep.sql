@@ -97,6 +97,29 @@ create table accounts_dep.norm (
 
 create index norm_o_id_idx on accounts_dep.norm (o_id);
 
+-- The price list exports oper.cena_new; the database keeps it at the operation's
+-- smallest norm price (0 while the operation has no norm), so the exported list
+-- carries the prices the journal works with. The client itself only writes 0.
+create function accounts_dep.norm_keeps_list_price() returns trigger
+language plpgsql as $$
+begin
+    if tg_op in ('UPDATE', 'DELETE') then
+        update accounts_dep.oper
+           set cena_new = coalesce((select min(price) from accounts_dep.norm where o_id = old.o_id), 0)
+         where id = old.o_id;
+    end if;
+    if tg_op in ('INSERT', 'UPDATE') then
+        update accounts_dep.oper
+           set cena_new = coalesce((select min(price) from accounts_dep.norm where o_id = new.o_id), 0)
+         where id = new.o_id;
+    end if;
+    return null;
+end $$;
+
+create trigger norm_keeps_list_price
+    after insert or update or delete on accounts_dep.norm
+    for each row execute function accounts_dep.norm_keeps_list_price();
+
 -- Operation kinds. 7777 maintenance works and 7778 works at the average piece
 -- rate are fixed rows (20_accounts_dep_fixed_rows.sql).
 create table accounts_dep.vid_oper (

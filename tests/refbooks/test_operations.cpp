@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(sheet.value("D5").toString(), QString("Заготовки"));
         QCOMPARE(sheet.value("C5").toDouble(), 7.5);
         QCOMPARE(sheet.value("D4").toString(), QString("Готовая продукция"));
-        QCOMPARE(sheet.value("C4").toDouble(), 0.0);
+        QCOMPARE(sheet.value("C4").toDouble(), 4.5); // the database keeps the list price at the smallest norm
         QVERIFY(sheet.width("A") > 25); // the marks are readable
         QVERIFY(app.dialogs->messages.isEmpty() && app.dialogs->errors.isEmpty());
     }
