@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DaySync.h"
+#include "EditorWindow.h"
 #include "EntryRules.h"
 #include "Messages.h"
 #include "Unit1.h"
@@ -31,9 +32,8 @@ const QString Incomplete = "Все поля должны быть заполне
 
 QLineEdit *readOnlyBox()
 {
-    auto *e = new QLineEdit;
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    auto *e = pickedValueBox();
+    e->setMinimumWidth(0);
     return e;
 }
 
@@ -42,14 +42,6 @@ QLineEdit *digitsBox(QObject *parent)
     auto *e = new QLineEdit;
     e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), parent));
     return e;
-}
-
-QPushButton *ellipsis()
-{
-    auto *b = new QPushButton("...");
-    b->setFixedWidth(28);
-    b->setAutoDefault(false);
-    return b;
 }
 
 void failure(const QString &text)
@@ -66,8 +58,8 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     Edit1 = readOnlyBox();
     Edit2 = readOnlyBox();
     Edit1->setMinimumWidth(320);
-    Button3 = ellipsis();
-    Button4 = ellipsis();
+    Button3 = pickerButton();
+    Button4 = pickerButton();
     Edit3 = digitsBox(this);
     Edit6 = digitsBox(this);
     Edit5 = digitsBox(this);
@@ -106,18 +98,9 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     pair(new QLabel("Дата"), DTimeP, new QLabel("Брак"), Edit4);
     grid->addWidget(CheckBox1, row, 1, 1, 3);
 
-    Button1 = new QPushButton("Запись");
-    Button2 = new QPushButton("Отмена");
-    Button1->setDefault(true);
-    Button2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const EditorButtons buttons = buildEditorWindow(this, GroupBox1, "Запись");
+    Button1 = buttons.save;
+    Button2 = buttons.cancel;
 
     // Tab order as the boxes are filled in.
     setTabOrder(Button3, Button4);
@@ -134,7 +117,6 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
         e->installEventFilter(this);
     SmenaIU = std::make_unique<Command>(DataModule6->ADO_DB);
     onClick(Button1, [this] { Button1Click(); });
-    onClick(Button2, [this] { reject(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
 }

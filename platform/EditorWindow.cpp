@@ -4,14 +4,15 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace platform {
 
-EditorButtons buildEditorWindow(Form *form, QGroupBox *fields)
+EditorButtons buildEditorWindow(Form *form, QGroupBox *fields, const QString &saveCaption)
 {
-    EditorButtons b{new QPushButton("Записать"), new QPushButton("Отмена")};
+    EditorButtons b{new QPushButton(saveCaption), new QPushButton("Отмена")};
     b.save->setDefault(true);
     b.cancel->setAutoDefault(false);
     QObject::connect(b.cancel, &QPushButton::clicked, form, &QDialog::reject);
@@ -25,6 +26,23 @@ EditorButtons buildEditorWindow(Form *form, QGroupBox *fields)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     return b;
+}
+
+QLineEdit *pickedValueBox()
+{
+    auto *box = new QLineEdit;
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMinimumWidth(300);
+    return box;
+}
+
+QPushButton *pickerButton()
+{
+    auto *button = new QPushButton("...");
+    button->setFixedWidth(28);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace platform

@@ -1,7 +1,10 @@
 // The shape the small editors share: a frame of fields above, "Записать" and "Отмена" below it.
 #pragma once
 
+#include <QString>
+
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -14,6 +17,11 @@ struct EditorButtons {
 };
 
 // Lays the editor out around its frame of fields; the window keeps the size its contents need.
-EditorButtons buildEditorWindow(Form *form, QGroupBox *fields);
+EditorButtons buildEditorWindow(Form *form, QGroupBox *fields, const QString &saveCaption = "Записать");
+
+// A box that shows what a picker chose: read-only and skipped by Tab.
+QLineEdit *pickedValueBox();
+// The small "..." button that opens a picker.
+QPushButton *pickerButton();
 
 } // namespace platform

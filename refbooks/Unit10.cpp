@@ -30,33 +30,16 @@ const char *const Oper_ed = "update accounts_dep.oper set vid=:vid, naimen=:naim
 // norms, and the norms are edited from the list.
 const char *const FirstNorm = "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)";
 
-QLineEdit *readOnlyBox()
-{
-    auto *e = new QLineEdit;
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMinimumWidth(300);
-    return e;
-}
-
-QPushButton *ellipsis()
-{
-    auto *b = new QPushButton("...");
-    b->setFixedWidth(28);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TForm10::TForm10(QWidget *parent) : Form(parent)
 {
     Form10 = this;
     GroupBox1 = new QGroupBox("Цена операции");
-    Edit1 = readOnlyBox();
-    Edit2 = readOnlyBox();
-    Button3 = ellipsis();
-    Button4 = ellipsis();
+    Edit1 = pickedValueBox();
+    Edit2 = pickedValueBox();
+    Button3 = pickerButton();
+    Button4 = pickerButton();
     ComboBox1 = new QComboBox;
     ComboBox1->addItems({"Готовая продукция", "Заготовки"});
     Edit3 = new QLineEdit;

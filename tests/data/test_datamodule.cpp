@@ -19,9 +19,7 @@ private slots:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        dm = std::make_unique<TDataModule6>();
-        dm->ADO_DB.setConnectionString(db->connectionString());
-        dm->ADO_DB.open();
+        dm = db->connectedDataModule();
     }
     void cleanup()
     {

@@ -38,9 +38,7 @@ private slots:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        dm = std::make_unique<TDataModule6>();
-        dm->ADO_DB.setConnectionString(db->connectionString());
-        dm->ADO_DB.open();
+        dm = db->connectedDataModule();
         worker = db->addWorker("Смирнова Ольга Ивановна");
         op = db->addOperation("Щит 18х600", "Шлифовка", 2);
     }
@@ -143,10 +141,8 @@ private slots:
         std::string secondError;
         std::thread second([&] {
             try {
-                TDataModule6 other;
-                other.ADO_DB.setConnectionString(db->connectionString());
-                other.ADO_DB.open();
-                DaySync::journalSave(other, worker, 1, day.addDays(1));
+                const auto other = db->connectedDataModule();
+                DaySync::journalSave(*other, worker, 1, day.addDays(1));
             } catch (const std::exception &e) {
                 secondError = e.what();
             }

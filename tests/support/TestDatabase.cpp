@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "Unit6.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -65,6 +67,14 @@ TestDatabase::~TestDatabase()
 QString TestDatabase::connectionString() const
 {
     return "DATABASE=" + name_ + ";SERVER=" + socketDir() + ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow";
+}
+
+std::unique_ptr<TDataModule6> TestDatabase::connectedDataModule() const
+{
+    auto dm = std::make_unique<TDataModule6>();
+    dm->ADO_DB.setConnectionString(connectionString());
+    dm->ADO_DB.open();
+    return dm;
 }
 
 void TestDatabase::exec(const QString &sql) const

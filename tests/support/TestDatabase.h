@@ -4,6 +4,9 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+class TDataModule6;
 
 namespace testing {
 
@@ -25,6 +28,9 @@ public:
 
     // The program's connection string for this database.
     QString connectionString() const;
+
+    // A data module of its own connected to this database, as a workstation's would be.
+    std::unique_ptr<TDataModule6> connectedDataModule() const;
 
     // Runs SQL on a connection of the test's own (not the program's); throws on failure.
     void exec(const QString &sql) const;
