@@ -14,9 +14,10 @@ public:
     int runModal(Form *form) override { return form->exec(); }
 };
 
+ExecBackend execBackend;
+
 ModalBackend *&backend()
 {
-    static ExecBackend execBackend;
     static ModalBackend *current = &execBackend;
     return current;
 }
@@ -52,7 +53,6 @@ int showModal(Form *form)
 
 void setModalBackend(ModalBackend *b)
 {
-    static ExecBackend execBackend;
     backend() = b ? b : &execBackend;
 }
 
