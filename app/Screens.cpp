@@ -7,6 +7,9 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit22.h"
+#include "Unit24.h"
+#include "Unit25.h"
+#include "Unit26.h"
 #include "Unit5.h"
 #include "Unit7.h"
 #include "Unit8.h"
@@ -31,10 +34,16 @@ void createScreens(const QStringList &args)
     new TForm10;
     new TForm11;
     new TForm22;
+    new TForm24;
+    new TForm25;
+    new TForm26;
 }
 
 void destroyScreens()
 {
+    delete Form26;
+    delete Form25;
+    delete Form24;
     delete Form22;
     delete Form11;
     delete Form10;

@@ -14,6 +14,7 @@
 #include "Unit5.h"
 #include "Unit8.h"
 #include "Unit23.h"
+#include "Unit25.h"
 #include "Unit6.h"
 #include "WaitCursor.h"
 
@@ -186,6 +187,7 @@ void TForm1::buildWindow()
     onClick(Button8, [this] { Button8Click(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
+    onClick(Button5, [this] { Button5Click(); });
 }
 
 void TForm1::buildMenu()
@@ -414,6 +416,12 @@ void TForm1::DBGrid2DblClick()
     updtOK->setParam("id", SmenaQuery->toInt("id"));
     updtOK->exec();
     SmenaQuery->reopen(true);
+}
+
+void TForm1::Button5Click()
+{
+    Form25->DTPcker1->setDate(DateT->date());
+    showModal(Form25);
 }
 
 void TForm1::Button4Click()

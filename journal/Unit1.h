@@ -58,6 +58,8 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    // "Хоз. работы": the maintenance works of the journal date.
+    void Button5Click();
     void N1Click();
     void N3Click();
     void N4Click();

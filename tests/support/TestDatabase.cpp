@@ -158,4 +158,19 @@ int TestDatabase::addEntry(int worker, int operation, int smena, const QDate &da
         .toInt();
 }
 
+int TestDatabase::addMaintenance(int worker, int kind, qint64 group, const QDate &date, int hours, double price) const
+{
+    return scalar(QString("insert into accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
+                          "price) values (%1, %2, %3, '%4', %5, %6, 1, %7, %8) returning id")
+                      .arg(group)
+                      .arg(kind)
+                      .arg(worker)
+                      .arg(date.toString(Qt::ISODate))
+                      .arg(date.month())
+                      .arg(date.year())
+                      .arg(hours)
+                      .arg(price, 0, 'g', 15))
+        .toInt();
+}
+
 } // namespace testing

@@ -47,6 +47,8 @@ public:
     // Inserts a journal entry and returns its id.
     int addEntry(int worker, int operation, int smena, const QDate &date, int hours, int kolvo = 10, int brak = 0,
                  double cena = 1.5, const QString &ok = "no") const;
+    // Inserts a maintenance entry (work kind 7777 or 7778, shift 1) and returns its id.
+    int addMaintenance(int worker, int kind, qint64 group, const QDate &date, int hours, double price) const;
 
 private:
     QString name_;

@@ -1,0 +1,41 @@
+// Maintenance entries as the editor and the list write them: each write or deletion together with its
+// timesheet day, and the monthly recomputation of the average piece rate.
+#pragma once
+
+#include <QDate>
+#include <QVariant>
+
+class TDataModule6;
+
+namespace MaintenanceWorks {
+
+// What the editor writes into an entry.
+struct Entry {
+    qint64 nomId = 0; // nomenclature group
+    int kind = 0;     // 7777 or 7778
+    int worker = 0;
+    int hours = 0;
+    QVariant rate;    // per hour, exact as the norm holds it
+};
+
+// The entry as it was before a change: its id, and the timesheet cell its hours were counted in.
+struct Stored {
+    QVariant id;
+    int worker = 0;
+    int kind = 0;
+    QDate date;
+};
+
+// Writes a new entry of the date in the shift and syncs its day.
+void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena);
+// Rewrites a stored entry (its date and shift stay) and syncs its day, and the day it left when the change
+// moves it to another worker or kind. False, with nothing written, when the entry is no longer there.
+bool change(TDataModule6 &dm, const Stored &stored, const Entry &entry);
+// Deletes a stored entry and sets its day to what remains.
+void remove(TDataModule6 &dm, const Stored &stored);
+
+// Sets the rate of every kind-7778 entry of the month of the date to the worker's pay per journal hour on
+// the entry's nomenclature group in that month; 0 when the worker has no journal hours there.
+void recomputeAverageRates(TDataModule6 &dm, const QDate &date);
+
+} // namespace MaintenanceWorks
