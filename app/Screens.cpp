@@ -3,7 +3,13 @@
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
+#include "Unit15.h"
+#include "Unit16.h"
+#include "Unit17.h"
+#include "Unit18.h"
 #include "Unit2.h"
+#include "Unit20.h"
+#include "Unit21.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit22.h"
@@ -33,6 +39,12 @@ void createScreens(const QStringList &args)
     new TForm9;
     new TForm10;
     new TForm11;
+    new TForm18;
+    new TForm21;
+    new TForm15;
+    new TForm16;
+    new TForm17;
+    new TForm20;
     new TForm22;
     new TForm24;
     new TForm25;
@@ -45,6 +57,12 @@ void destroyScreens()
     delete Form25;
     delete Form24;
     delete Form22;
+    delete Form20;
+    delete Form17;
+    delete Form16;
+    delete Form15;
+    delete Form21;
+    delete Form18;
     delete Form11;
     delete Form10;
     delete Form9;

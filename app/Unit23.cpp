@@ -5,7 +5,9 @@
 #include "DbGrid.h"
 #include "Messages.h"
 #include "Program.h"
+#include "RadioGroup.h"
 #include "Unit1.h"
+#include "Unit18.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -101,6 +103,18 @@ void applyJournalRestrictions(Role role, TForm1 &j)
         a->setEnabled(false);
 }
 
+void applyReportRestrictions(Role role, TForm18 &r)
+{
+    if (role != Role::Foreman && role != Role::Warehouse)
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{r.Button1, r.Button2, r.Button4, r.Button6})
+        w->setEnabled(false);
+    if (role == Role::Warehouse) {
+        r.RadioGroup1->setItemIndex(1);
+        r.RadioGroup1->setEnabled(false);
+    }
+}
+
 void TForm23::Button1Click()
 {
     Form1->CurSmena = 1;
@@ -115,6 +129,7 @@ void TForm23::Button1Click()
         return;
     }
     applyJournalRestrictions(role, *Form1);
+    applyReportRestrictions(role, *Form18);
     hide();
     showModal(Form1);
     // Closing the main window ends the program.

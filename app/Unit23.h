@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TForm1;
+class TForm18;
 
 class TForm23 : public platform::Form {
     Q_OBJECT
@@ -30,5 +31,7 @@ protected:
 
 // Disables on the journal what the role may not use.
 void applyJournalRestrictions(Role role, TForm1 &journal);
+// Disables on the report selection what the role may not use; the warehouse keeps finished products only.
+void applyReportRestrictions(Role role, TForm18 &reports);
 
 extern TForm23 *Form23;

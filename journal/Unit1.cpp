@@ -9,6 +9,7 @@
 #include "Startup.h"
 #include "AccessRoles.h"
 #include "Unit11.h"
+#include "Unit18.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
@@ -217,6 +218,7 @@ void TForm1::buildMenu()
     connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(); }); });
     connect(N4, &QAction::triggered, this, [this] { guarded([this] { N4Click(); }); });
     connect(N6, &QAction::triggered, this, [this] { guarded([this] { N6Click(); }); });
+    connect(N10, &QAction::triggered, this, [this] { guarded([this] { N10Click(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -448,4 +450,14 @@ void TForm1::N6Click()
 {
     DataModule6->Vid_oper.setFiltered(false);
     openReferenceBook(Form8, "Виды операций (8)", DataModule6->Vid_oper);
+}
+
+void TForm1::N10Click()
+{
+    const QDate today = Clock::today();
+    const QDate monthStart(today.year(), today.month(), 1);
+    // In January the previous month is December of the previous year.
+    Form18->DTPicker1->setDate(monthStart.addMonths(-1));
+    Form18->DTPicker2->setDate(monthStart);
+    showModal(Form18);
 }

@@ -64,6 +64,8 @@ public:
     void N3Click();
     void N4Click();
     void N6Click();
+    // The report selection, preset to the whole previous month.
+    void N10Click();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 

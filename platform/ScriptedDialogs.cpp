@@ -25,11 +25,13 @@ std::shared_ptr<ScriptedDialogs> ScriptedDialogs::install()
     forwarder->target = d;
     d->previous_ = setMessageBackend(forwarder);
     setModalBackend(d.get());
+    setReportPreviewBackend(d.get());
     return d;
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
+    setReportPreviewBackend(nullptr);
     setModalBackend(nullptr);
     setMessageBackend(previous_);
 }

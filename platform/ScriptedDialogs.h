@@ -1,8 +1,10 @@
-// Test double of the dialogs: records every message, answers from a queue, runs scripts for modal screens.
+// Test double of the dialogs: records every message, answers from a queue, runs scripts for modal screens,
+// keeps the reports that would have been previewed.
 #pragma once
 
 #include "Form.h"
 #include "Messages.h"
+#include "Report.h"
 
 #include <QList>
 #include <QQueue>
@@ -12,7 +14,7 @@
 
 namespace platform {
 
-class ScriptedDialogs : public MessageBackend, public ModalBackend {
+class ScriptedDialogs : public MessageBackend, public ModalBackend, public ReportPreviewBackend {
 public:
     struct Message {
         QString text;
@@ -21,7 +23,7 @@ public:
         MsgButtons buttons;
     };
 
-    // Installs itself as the message and modal backend until destroyed.
+    // Installs itself as the message, modal and report preview backend until destroyed.
     static std::shared_ptr<ScriptedDialogs> install();
     ~ScriptedDialogs() override;
 
@@ -39,12 +41,15 @@ public:
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
     void showError(const QString &text) override;
     int runModal(Form *form) override;
+    void previewReport(const ReportDocument &document) override { previews.push_back(document); }
 
     QList<Message> messages;
     QStringList errors;
     // Modal screens opened without a script, questions without an answer.
     QStringList problems;
     QStringList modalsShown;
+    // Reports prepared and shown in the print preview, in order.
+    QList<ReportDocument> previews;
 
     void clear()
     {
@@ -52,6 +57,7 @@ public:
         errors.clear();
         problems.clear();
         modalsShown.clear();
+        previews.clear();
     }
 
 private:

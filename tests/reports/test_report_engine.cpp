@@ -1,0 +1,238 @@
+// The report engine on its documents: expressions, masks, band order, group totals, pages, and a PDF read back.
+#include "Report.h"
+#include "ReportPrint.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+// Entries of two workers; the second worker made the same product as the first one.
+TableReportSource entries()
+{
+    return TableReportSource("q", {"fio", "nom", "kolvo", "summa", "color"},
+                             {{"Петров", "Вагонка", 10, 12.5, 0},
+                              {"Петров", "Вагонка", 5, 0.125, 1},
+                              {"Петров", "Щит", 2, 7.0, 7},
+                              {"Сидоров", "Щит", 4, 1.1, QVariant()}});
+}
+
+ReportBand band(double height, QList<ReportElement> elements)
+{
+    ReportBand b;
+    b.height = height;
+    b.elements = std::move(elements);
+    return b;
+}
+
+ReportLayout byWorkerAndProduct()
+{
+    ReportLayout l;
+    l.header = band(5, {reportTitle("Title", 0)});
+    l.groups = {
+        {"q.fio", band(5, {reportField("fio", 0)}), band(5, {reportCentred("sum(summa)", 150, 30).masked("#0.00").resetting()})},
+        {"nom", band(5, {reportField("nom", 0)}),
+         band(5, {reportCentred("sum(kolvo)", 120, 20).resetting(), reportCentred("sum(summa)", 150, 30).masked("#0.000").resetting()})},
+    };
+    l.detail = band(4, {reportField("IF(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')", 10, 40),
+                        reportCentred("kolvo", 120, 20), reportCentred("summa", 150, 30).masked("#0.000")});
+    l.summary = band(6, {reportLabel("Итого:", 100), reportCentred("sum(summa)", 150, 30).masked("#0.00")});
+    l.pageFooter = band(4, {reportField("PAGENUMBER", 176)});
+    return l;
+}
+
+QStringList kindsAndTexts(const ReportDocument &doc)
+{
+    QStringList out;
+    for (const PrintedBand &b : doc.bands())
+        out << b.kind + ": " + b.texts.join(" | ");
+    return out;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("field") << "fio" << 0 << "Петров";
+        QTest::newRow("qualified field") << "q.nom" << 2 << "Щит";
+        QTest::newRow("product kind") << "IF(kolvo=10,'Готовая продукция','Заготовки')" << 0 << "Готовая продукция";
+        QTest::newRow("other kind") << "IF(kolvo=10,'Готовая продукция','Заготовки')" << 1 << "Заготовки";
+        QTest::newRow("primer") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 1 << " (грунт)";
+        QTest::newRow("colour number") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 2 << " (RAL: 7)";
+        QTest::newRow("no colour") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 0 << " ";
+        QTest::newRow("empty colour") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 3 << " ";
+        QTest::newRow("empty counts as 0") << "kolvo+color+color" << 3 << "4";
+        QTest::newRow("sum of decimals") << "summa+summa" << 3 << "2.2";
+        QTest::newRow("page number") << "PAGENUMBER" << 0 << "3";
+        QTest::newRow("quote in a text") << "'О''Брайен'" << 0 << "О'Брайен";
+    }
+    void expressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, row);
+        QFETCH(QString, printed);
+        const TableReportSource rows = entries();
+        QCOMPARE(formatReportValue(evaluateReportExpression(expression, rows, row, 3), {}), printed);
+    }
+
+    void badExpressionsAreRefused()
+    {
+        const TableReportSource rows = entries();
+        for (const char *bad : {"nosuchfield", "other.fio", "IF(kolvo=1,'a')", "'open", "fio +", "sum(kolvo)"})
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, evaluateReportExpression(bad, rows, 0));
+        ReportLayout l = byWorkerAndProduct();
+        l.detail.elements << reportField("STR(missing)", 0);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generateReport(l, rows));
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("two decimals") << QVariant(12) << "#0.00" << "12.00";
+        QTest::newRow("half up, not the double below it") << QVariant(2.675) << "#0.00" << "2.68";
+        QTest::newRow("half of the last place") << QVariant(0.125) << "#0.00" << "0.13";
+        QTest::newRow("three decimals") << QVariant(44.4444) << "#0.000" << "44.444";
+        QTest::newRow("carry into the integer") << QVariant(9.9996) << "#0.000" << "10.000";
+        QTest::newRow("integer digit kept") << QVariant(0.5) << "#0.00" << "0.50";
+        QTest::newRow("no decimals") << QVariant(2.5) << "#0" << "3";
+        QTest::newRow("negative") << QVariant(-1.005) << "#0.00" << "-1.01";
+        QTest::newRow("no negative zero") << QVariant(-0.001) << "#0.00" << "0.00";
+        QTest::newRow("decimal as text") << QVariant(QString("12.5")) << "#0.00" << "12.50";
+        QTest::newRow("empty") << QVariant() << "#0.00" << "";
+        QTest::newRow("default form of a sum") << QVariant(0.1 + 0.2) << "" << "0.3";
+        QTest::newRow("default form of an integer") << QVariant(40.0) << "" << "40";
+        QTest::newRow("text") << QVariant(QString("Щит")) << "#0.00" << "Щит";
+    }
+    void masks()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, printed);
+        QCOMPARE(formatReportValue(value, mask), printed);
+    }
+
+    void decimalSeparatorIsTheWorkstations()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const QString two = formatReportValue(2.5, "#0.00");
+        const QString plain = formatReportValue(1234.5, {});
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(two, QString("2,50"));
+        QCOMPARE(plain, QString("1234,5"));
+    }
+
+    void groupsBreakFromTheOutsideAndTotalsReset()
+    {
+        const TableReportSource rows = entries();
+        const ReportDocument doc = generateReport(byWorkerAndProduct(), rows, {{"Title", "Отчет"}});
+        QCOMPARE(doc.pages.size(), 1);
+        QCOMPARE(kindsAndTexts(doc), (QStringList{
+                                         "header: Отчет",
+                                         "group 1: Петров",
+                                         "group 2: Вагонка",
+                                         "detail:   | 10 | 12.500",
+                                         "detail:  (грунт) | 5 | 0.125",
+                                         "footer 2: 15 | 12.625",
+                                         "group 2: Щит",
+                                         "detail:  (RAL: 7) | 2 | 7.000",
+                                         "footer 2: 2 | 7.000",
+                                         "footer 1: 19.63",
+                                         // The same product for the next worker is a new product group.
+                                         "group 1: Сидоров",
+                                         "group 2: Щит",
+                                         "detail:   | 4 | 1.100",
+                                         "footer 2: 4 | 1.100",
+                                         "footer 1: 1.10",
+                                         "summary: Итого: | 20.73",
+                                         "page footer: 1",
+                                     }));
+        // The header group's spacer, then the bands one under the other.
+        const QList<PrintedBand> bands = doc.bands();
+        QCOMPARE(bands[1].rect.top(), 5.5);
+        QCOMPARE(bands[2].rect.top(), 10.5);
+        QCOMPARE(doc.bands("page footer").first().rect.bottom(), 277.0);
+    }
+
+    void emptySourceGivesOnePageWithZeroTotals()
+    {
+        const TableReportSource none("q", {"fio", "nom", "kolvo", "summa", "color"}, {});
+        const ReportDocument doc = generateReport(byWorkerAndProduct(), none, {{"Title", "Отчет"}});
+        QCOMPARE(doc.pages.size(), 1);
+        QCOMPARE(kindsAndTexts(doc), (QStringList{"header: Отчет", "summary: Итого: | 0.00", "page footer: 1"}));
+    }
+
+    void longReportsBreakIntoPages()
+    {
+        QList<QVariantList> many;
+        for (int i = 0; i < 100; ++i)
+            many << QVariantList{QString("Рабочий %1").arg(i, 3, 10, QChar('0')), "Щит", 1, 1.0, 0};
+        const TableReportSource rows("q", {"fio", "nom", "kolvo", "summa", "color"}, many);
+
+        ReportLayout l = byWorkerAndProduct();
+        const ReportDocument doc = generateReport(l, rows, {{"Title", "Отчет"}});
+        QVERIFY(doc.pages.size() > 1);
+        double bodyBottom = doc.printableSize().height() - l.pageFooter.height;
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            const QList<PrintedBand> &bands = doc.pages[p].bands;
+            QCOMPARE(bands.last().kind, QString("page footer"));
+            QCOMPARE(bands.last().texts, QStringList{QString::number(p + 1)});
+            for (const PrintedBand &b : bands.mid(0, bands.size() - 1))
+                QVERIFY(b.rect.bottom() <= bodyBottom + 1e-9);
+        }
+        QCOMPARE(doc.bands("header").size(), 1);
+        QCOMPARE(doc.bands("detail").size(), 100);
+        QCOMPARE(doc.bands("summary").first().texts.last(), QString("100.00"));
+
+        // A header printed on every page comes first on each of them.
+        l.headerOnEveryPage = true;
+        l.orientation = ReportOrientation::Landscape;
+        const ReportDocument landscape = generateReport(l, rows, {{"Title", "Отчет"}});
+        QVERIFY(landscape.pages.size() > doc.pages.size());
+        for (const ReportPage &page : landscape.pages) {
+            QCOMPARE(page.bands.first().kind, QString("header"));
+            QCOMPARE(page.bands.first().rect.top(), 0.0);
+        }
+        QCOMPARE(landscape.printableSize(), QSizeF(277, 190));
+    }
+
+    void pdfReadsBack()
+    {
+        QList<QVariantList> many = {{"Петров", "Вагонка", 10, 12.5, 0}, {"Сидоров", "Щит", 4, 1.1, 1}};
+        for (int i = 0; i < 60; ++i)
+            many << QVariantList{"Яковлев", QString("Изделие %1").arg(i), 1, 2.0, 0};
+        const TableReportSource rows("q", {"fio", "nom", "kolvo", "summa", "color"}, many);
+        const ReportDocument doc = generateReport(byWorkerAndProduct(), rows, {{"Title", "Отчет по рабочим"}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(writeReportPdf(doc, pdf), QString());
+
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QStringList pages = out.split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), doc.pages.size());
+        QVERIFY(pages[0].contains("Отчет по рабочим"));
+        QVERIFY(pages[0].contains("Петров"));
+        QVERIFY(pages[0].contains("(грунт)"));
+        QVERIFY(pages[0].contains("12.500"));
+        QVERIFY(pages.last().contains("Итого:"));
+        QVERIFY(pages.last().contains("133.60")); // 12.5 + 1.1 + 60 × 2
+        QVERIFY(pages.last().contains(QString::number(doc.pages.size())));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"
