@@ -7,6 +7,7 @@
 #include "Unit16.h"
 #include "Unit17.h"
 #include "Unit18.h"
+#include "Unit19.h"
 #include "Unit2.h"
 #include "Unit20.h"
 #include "Unit21.h"
@@ -16,6 +17,7 @@
 #include "Unit24.h"
 #include "Unit25.h"
 #include "Unit26.h"
+#include "Unit27.h"
 #include "Unit5.h"
 #include "Unit7.h"
 #include "Unit8.h"
@@ -40,6 +42,7 @@ void createScreens(const QStringList &args)
     new TForm10;
     new TForm11;
     new TForm18;
+    new TForm19;
     new TForm21;
     new TForm15;
     new TForm16;
@@ -49,10 +52,12 @@ void createScreens(const QStringList &args)
     new TForm24;
     new TForm25;
     new TForm26;
+    new TForm27;
 }
 
 void destroyScreens()
 {
+    delete Form27;
     delete Form26;
     delete Form25;
     delete Form24;
@@ -62,6 +67,7 @@ void destroyScreens()
     delete Form16;
     delete Form15;
     delete Form21;
+    delete Form19;
     delete Form18;
     delete Form11;
     delete Form10;

@@ -22,6 +22,10 @@ public:
     platform::Dataset Smena2;
     platform::Dataset Smena3;
     platform::Dataset Smena4;
+    // The hours timesheet of one month per shift (1, 2, 3), with the pay of the month (time timesheet).
+    platform::Dataset H_Tabel_1;
+    platform::Dataset H_Tabel_2;
+    platform::Dataset H_Tabel_3;
 
     // Scratch query and commands: the caller sets the text (and parameters), then runs it.
     platform::Dataset Control;
@@ -39,6 +43,10 @@ public:
 
     // The shift query of a shift number; anything but 2, 3 and 4 gives Smena1.
     platform::Dataset &shiftQuery(int smena);
+    // The time timesheet's query of shift 1, 2 or 3.
+    platform::Dataset &timesheetQuery(int smena);
+    // Closes H_Tabel_1..3, so that they are read afresh when next opened.
+    void closeTimesheetQueries();
 };
 
 extern TDataModule6 *DataModule6;
@@ -52,4 +60,6 @@ extern const char *const Smena1;
 extern const char *const Smena2;
 extern const char *const Smena3;
 extern const char *const Smena4;
+// H_Tabel_1: the time timesheet of shift 1; H_Tabel_2 and H_Tabel_3 differ only in the shift.
+extern const char *const H_Tabel_1;
 } // namespace sql

@@ -2,6 +2,8 @@
 
 #include "Unit6.h"
 
+#include <optional>
+
 namespace DaySync {
 
 namespace {
@@ -98,12 +100,14 @@ void updateDay(TDataModule6 &dm, const Variant &v, int worker, int key, const QD
     dm.H_Tabel_ins.exec();
 }
 
-void save(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date)
+// A total not given is summed from the entries.
+void save(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date,
+          std::optional<int> knownTotal = std::nullopt)
 {
     platform::Transaction tx(dm.ADO_DB);
     lockRow(dm, worker, key, date);
     const int count = rowCount(dm, v, worker, key, date);
-    const int total = dayTotal(dm, v, worker, key, date);
+    const int total = knownTotal ? *knownTotal : dayTotal(dm, v, worker, key, date);
     if (count == 0)
         insertRow(dm, v, worker, key, date, total);
     else
@@ -116,6 +120,11 @@ void save(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &
 void journalSave(TDataModule6 &dm, int worker, int smena, const QDate &date)
 {
     save(dm, Journal, worker, smena, date);
+}
+
+void journalStore(TDataModule6 &dm, int worker, int smena, const QDate &date, int total)
+{
+    save(dm, Journal, worker, smena, date, total);
 }
 
 void journalDelete(TDataModule6 &dm, int worker, int smena, const QDate &date)

@@ -10,6 +10,8 @@ namespace DaySync {
 // After a journal entry was written: total hours of the worker's shift on that date into the day
 // cell, creating the month's row on its first save.
 void journalSave(TDataModule6 &dm, int worker, int smena, const QDate &date);
+// The same with the day's total already known (the month's rebuild reads the totals of a whole day at once).
+void journalStore(TDataModule6 &dm, int worker, int smena, const QDate &date, int total);
 // After a journal entry was deleted: the remaining total into the day cell of an existing row; a day
 // left without hours becomes empty again (NULL), the other days keep theirs.
 void journalDelete(TDataModule6 &dm, int worker, int smena, const QDate &date);

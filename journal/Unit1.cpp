@@ -3,6 +3,7 @@
 #include "CheckBuildVersion.h"
 #include "DaySync.h"
 #include "DbGrid.h"
+#include "DbLookupCombo.h"
 #include "EntryRules.h"
 #include "Messages.h"
 #include "Program.h"
@@ -10,6 +11,8 @@
 #include "AccessRoles.h"
 #include "Unit11.h"
 #include "Unit18.h"
+#include "Unit19.h"
+#include "Unit27.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -219,6 +223,10 @@ void TForm1::buildMenu()
     connect(N4, &QAction::triggered, this, [this] { guarded([this] { N4Click(); }); });
     connect(N6, &QAction::triggered, this, [this] { guarded([this] { N6Click(); }); });
     connect(N10, &QAction::triggered, this, [this] { guarded([this] { N10Click(); }); });
+    connect(N9, &QAction::triggered, this, [this] { guarded([this] { N9Click(); }); });
+    connect(N13, &QAction::triggered, this, [this] { guarded([this] { N13Click(); }); });
+    connect(N14, &QAction::triggered, this, [this] { guarded([this] { N14Click(); }); });
+    connect(N15, &QAction::triggered, this, [this] { guarded([this] { N15Click(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -460,4 +468,44 @@ void TForm1::N10Click()
     Form18->DTPicker1->setDate(monthStart.addMonths(-1));
     Form18->DTPicker2->setDate(monthStart);
     showModal(Form18);
+}
+
+void TForm1::N13Click()
+{
+    const QDate date = DateT->date();
+    Form19->ComboBox1->setCurrentIndex(date.month() - 1);
+    Form19->selectYear(date.year());
+    Form19->ComboBox1Change();
+    showModal(Form19);
+    DataModule6->closeTimesheetQueries();
+}
+
+void TForm1::openMonthlyTimesheet(const QString &caption, Dataset &query)
+{
+    const QDate today = Clock::today();
+    Form27->setWindowTitle(caption);
+    Form27->TabelQuery = &query;
+    Form27->ComboBox1->setCurrentIndex(today.month() - 1);
+    Form27->cb_year->setKeyValue(today.year());
+    Form27->q_year.close();
+    Form27->q_year.open();
+    Form27->ComboBox1Change();
+    showModal(Form27);
+    Form27->TabelQuery->close();
+    Form27->q_year.close();
+}
+
+void TForm1::N9Click()
+{
+    openMonthlyTimesheet("Табель сделка (27)", Form27->H_Tabel0);
+}
+
+void TForm1::N14Click()
+{
+    openMonthlyTimesheet("Табель хоз. работы (27)", Form27->H_Tabel7777);
+}
+
+void TForm1::N15Click()
+{
+    openMonthlyTimesheet("Табель ср. сдельная (27)", Form27->H_Tabel7778);
 }

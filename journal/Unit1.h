@@ -66,6 +66,12 @@ public:
     void N6Click();
     // The report selection, preset to the whole previous month.
     void N10Click();
+    // The timesheets: by shifts for the journal's month (N13); piece work (N9), maintenance works (N14) and
+    // works at the average piece rate (N15) for today's month.
+    void N9Click();
+    void N13Click();
+    void N14Click();
+    void N15Click();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 
@@ -78,6 +84,7 @@ private:
     void buildMenu();
     void reloadShiftQueries();
     QRadioButton *shiftButton(int smena) const;
+    void openMonthlyTimesheet(const QString &caption, platform::Dataset &query);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -269,6 +269,7 @@ void TForm11::Button1Click()
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->clear();
+    DataModule6->closeTimesheetQueries();
     accept();
 }
 

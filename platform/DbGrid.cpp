@@ -59,6 +59,14 @@ void DatasetModel::setColumns(QList<GridColumn> columns)
     endResetModel();
 }
 
+void DatasetModel::setColumn(int index, GridColumn column)
+{
+    columns_[index] = std::move(column);
+    if (rowCount() > 0)
+        emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
+    emit headerDataChanged(Qt::Horizontal, index, index);
+}
+
 void DatasetModel::setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler)
 {
     beginResetModel();
@@ -91,20 +99,23 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
     case Qt::FontRole:
     case Qt::BackgroundRole: {
-        if (!styler_)
-            return {};
-        const CellStyle style = styler_(*dataset_, index.row(), col.field);
-        if (role == Qt::ForegroundRole && style.foreground)
-            return *style.foreground;
-        if (role == Qt::BackgroundRole && style.background)
-            return *style.background;
-        if (role == Qt::FontRole && style.bold) {
-            QFont f;
-            f.setPointSizeF(8);
-            f.setBold(*style.bold);
-            return f;
+        // The cell's own style first, then the column's.
+        const CellStyle style = styler_ ? styler_(*dataset_, index.row(), col.field) : CellStyle{};
+        if (role == Qt::ForegroundRole) {
+            const std::optional<QColor> colour = style.foreground ? style.foreground : col.color;
+            return colour ? QVariant(*colour) : QVariant();
         }
-        return {};
+        if (role == Qt::BackgroundRole) {
+            const std::optional<QColor> colour = style.background ? style.background : col.background;
+            return colour ? QVariant(*colour) : QVariant();
+        }
+        const bool bold = style.bold.value_or(col.bold);
+        if (!style.bold && !bold)
+            return {};
+        QFont f;
+        f.setPointSizeF(8);
+        f.setBold(bold);
+        return f;
     }
     default:
         return {};
@@ -125,6 +136,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ForegroundRole && columns_[section].titleColor)
+        return *columns_[section].titleColor;
     return {};
 }
 
@@ -178,6 +191,17 @@ void DbGrid::setColumns(QList<GridColumn> columns)
     applyColumnLayout();
 }
 
+void DbGrid::setColumn(int index, GridColumn column)
+{
+    // A width the user dragged stays unless the column's own width changes.
+    const bool resized = column.width != model_.columns()[index].width;
+    model_.setColumn(index, std::move(column));
+    if (resized)
+        applyColumnLayout(index);
+    else
+        setColumnHidden(index, !model_.columns()[index].visible);
+}
+
 void DbGrid::setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler)
 {
     model_.setCellStyler(std::move(styler));
@@ -214,12 +238,20 @@ void DbGrid::followDataset(int row)
 
 void DbGrid::applyColumnLayout()
 {
-    const QList<GridColumn> &cols = model_.columns();
-    for (int c = 0; c < cols.size(); ++c) {
-        setColumnHidden(c, !cols[c].visible);
-        if (cols[c].width > 0)
-            setColumnWidth(c, cols[c].width);
-    }
+    for (int c = 0; c < model_.columns().size(); ++c)
+        applyColumnLayout(c);
+}
+
+void DbGrid::applyColumnLayout(int c)
+{
+    const GridColumn &col = model_.columns()[c];
+    setColumnHidden(c, !col.visible);
+    if (col.width <= 0)
+        return;
+    // A column is as narrow as it is laid out, even narrower than the header would make it.
+    if (col.width < horizontalHeader()->minimumSectionSize())
+        horizontalHeader()->setMinimumSectionSize(col.width);
+    setColumnWidth(c, col.width);
 }
 
 } // namespace platform

@@ -23,6 +23,11 @@ struct GridColumn {
     bool visible = true;
     // Turns a stored value into the shown text; empty uses the standard display.
     std::function<QString(const QVariant &)> format;
+    // Looks of the whole column; a cell styler may still change single cells.
+    std::optional<QColor> color;      // font colour of the values
+    std::optional<QColor> background; // background of the values
+    bool bold = false;                // bold values
+    std::optional<QColor> titleColor; // font colour of the title
 };
 
 // How one cell is drawn differently from the default.
@@ -44,6 +49,8 @@ public:
     Dataset *dataset() const { return dataset_; }
     void setColumns(QList<GridColumn> columns);
     const QList<GridColumn> &columns() const { return columns_; }
+    // Replaces one column; its cells and title are drawn anew.
+    void setColumn(int index, GridColumn column);
     // Called for every cell drawn: (dataset, row, field) -> style.
     void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
 
@@ -68,6 +75,9 @@ public:
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return model_.dataset(); }
     void setColumns(QList<GridColumn> columns);
+    // Changes one column while the grid shows its rows (colours, visibility, width).
+    void setColumn(int index, GridColumn column);
+    const GridColumn &column(int index) const { return model_.columns().at(index); }
     void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
     DatasetModel &gridModel() { return model_; }
 
@@ -83,6 +93,7 @@ signals:
 private:
     void followDataset(int row);
     void applyColumnLayout();
+    void applyColumnLayout(int column);
 
     DatasetModel model_;
     QMetaObject::Connection currentConnection_;

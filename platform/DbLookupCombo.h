@@ -20,6 +20,9 @@ public:
 
     // The key of the row shown, or a null QVariant when none is.
     QVariant keyValue() const;
+    // The key last set or picked, also one the list does not hold: an opener may choose a key that has
+    // no row (yet), and the screen still works with it.
+    QVariant heldKey() const { return key_; }
     // Chooses the row with this key; a null key (or one the list does not hold) shows none. The key is
     // kept while the list is closed and chosen again when it is read afresh.
     void setKeyValue(const QVariant &key);

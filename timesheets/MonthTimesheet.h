@@ -1,0 +1,44 @@
+// The monthly hours timesheet without a window: the month's calendar, its rebuild from the journal and
+// the spreadsheet of its monthly summary.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TDataModule6;
+
+namespace platform {
+class Dataset;
+}
+
+namespace sql {
+// dt: one row per shift and worker with the hours of one day of the journal.
+extern const char *const dt;
+} // namespace sql
+
+namespace timesheets {
+
+// The first day of the month, and of the month after it (1 January of the next year for December).
+QDate monthStart(int year, int month);
+QDate nextMonthStart(int year, int month);
+
+// How a day column of a month's timesheet looks: a working day, a Saturday or Sunday (red), or a day
+// the month does not have (29 to 31 of short months).
+enum class DayKind { Workday, Weekend, PastEnd };
+DayKind dayKind(int year, int month, int day);
+
+// Rewrites the journal rows of a month's hours timesheet from the journal, day by day: the rows of
+// every shift found in the journal, overtime too. Maintenance rows are kept. One transaction: a failure
+// leaves the month as it was. progress(day) runs after each row written.
+void rebuildMonth(TDataModule6 &dm, platform::Dataset &dt, int month, int year,
+                  const std::function<void(int day)> &progress);
+
+// Writes the monthly summary (the printed timesheet's H_Tabel) of a month into a new workbook and shows
+// it: the heading ("Март 2024"), the day titles, then one row a worker with the hours of each day and
+// their total, all as numbers. progress(written, rows) runs before the first row and after each row.
+// False when no workbook could be made (the user has been told).
+bool exportMonthSummary(platform::Dataset &H_Tabel, int month, int year, const QString &heading,
+                        const std::function<void(int written, int rows)> &progress);
+
+} // namespace timesheets
