@@ -1,22 +1,19 @@
 // Entry point: creates every window once, in a fixed order, and runs the message loop.
 #include "BuildVersion.h"
+#include "Locale.h"
 #include "Messages.h"
 #include "Program.h"
 #include "QtDialogs.h"
 #include "Screens.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Табель");
     platform::installRussianTranslations(app);
-    // Numbers read as the workstation writes them, without thousands separators.
-    QLocale workstation = QLocale::system();
-    workstation.setNumberOptions(QLocale::OmitGroupSeparator);
-    QLocale::setDefault(workstation);
+    platform::installWorkstationLocale();
     platform::setMessageBackend(std::make_shared<platform::QtMessageBackend>());
     platform::Program::setTerminateHandler([] {
         QApplication::closeAllWindows();

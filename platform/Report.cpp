@@ -751,7 +751,7 @@ QString formatReportValue(const QVariant &value, const QString &mask)
     if (isEmpty(value))
         return {};
     if (value.metaType().id() == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+        return value.toDate().toString("dd.MM.yyyy");
     if (isText(value)) {
         bool numeric = false;
         const double x = value.toString().trimmed().toDouble(&numeric);

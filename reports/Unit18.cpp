@@ -109,9 +109,8 @@ void TForm18::runReport(PrintedReport &report, const QString &titleText)
     applyKindFilter(query);
     const QueryCloser closer(query);
     query.open();
-    const QLocale locale;
-    report.setCaption("QRLabel1", titleText + locale.toString(DTPicker1->date(), QLocale::ShortFormat) + " по " +
-                                      locale.toString(DTPicker2->date(), QLocale::ShortFormat));
+    report.setCaption("QRLabel1", titleText + DTPicker1->date().toString("dd.MM.yyyy") + " по " +
+                                      DTPicker2->date().toString("dd.MM.yyyy"));
     report.preview();
 }
 
