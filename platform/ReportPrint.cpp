@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -120,6 +122,9 @@ void previewReport(const ReportDocument &document)
                      [&document](QPrinter *target) { printReport(document, *target); });
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitInView();
+    // Without a window manager to maximize it, the preview still takes the whole screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
