@@ -326,10 +326,7 @@ private slots:
 
     void failedDaySyncLeavesNothingWritten()
     {
-        db->exec("create function accounts_dep.refuse() returns trigger language plpgsql as "
-                 "$$ begin raise exception 'timesheet is locked'; end $$");
-        db->exec("create trigger refuse before insert on accounts_dep.h_tabel for each row "
-                 "execute function accounts_dep.refuse()");
+        db->refuseWrites("accounts_dep.h_tabel", "timesheet is locked");
         AppHarness app(*db);
         queueWorkerPick(app, worker);
         queueOperationPick(app, op);

@@ -289,10 +289,7 @@ private slots:
         db->addEntry(ivanov, op, 1, Wednesday, 8);
         db->exec("insert into accounts_dep.h_tabel(w_id, smena, month, year, d6) values (1, 1, 3, 2024, 8)");
         // The timesheet refuses the write: the deletion must not stay half-done.
-        db->exec("create function accounts_dep.refuse() returns trigger language plpgsql as "
-                 "$$ begin raise exception 'timesheet is locked'; end $$");
-        db->exec("create trigger refuse before update on accounts_dep.h_tabel for each row "
-                 "execute function accounts_dep.refuse()");
+        db->refuseWrites("accounts_dep.h_tabel", "timesheet is locked");
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
         app.login("9583", [&](TForm1 *j) {

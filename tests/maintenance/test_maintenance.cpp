@@ -43,13 +43,6 @@ class TestMaintenance : public QObject {
     {
         return db->scalar(QString("select %1 from accounts_dep.fatigue where id=%2").arg(column).arg(id));
     }
-    void refuseTimesheetWrites()
-    {
-        db->exec("create function accounts_dep.refuse() returns trigger language plpgsql as "
-                 "$$ begin raise exception 'timesheet is locked'; end $$");
-        db->exec("create trigger refuse before insert or update on accounts_dep.h_tabel for each row "
-                 "execute function accounts_dep.refuse()");
-    }
 
 private slots:
     void init()
@@ -315,7 +308,7 @@ private slots:
         QFETCH(QString, action);
         const int a = addMaintenance(w1, 7777, 501, March12, 3);
         addTimesheetRow(w1, 7777, "d12", "3");
-        refuseTimesheetWrites();
+        db->refuseWrites("accounts_dep.h_tabel", "timesheet is locked");
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
         inList(app, March12, [&](TForm25 *list) {

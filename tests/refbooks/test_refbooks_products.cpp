@@ -255,10 +255,7 @@ private slots:
         db->exec(QString("insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d5, d6) values "
                          "(%1, 1, 3, 2024, 7, 12, 8), (%1, 4, 3, 2024, null, 6, null)")
                      .arg(worker));
-        db->exec("create function pg_temp_fail() returns trigger language plpgsql as "
-                 "$$ begin raise exception 'goods are locked'; end $$");
-        db->exec("create trigger goods_locked before delete on cmn_gds_and_srv.gds_and_srv "
-                 "for each row execute function pg_temp_fail()");
+        db->refuseWrites("cmn_gds_and_srv.gds_and_srv", "goods are locked");
 
         AppHarness app(*db);
         for (int i = 0; i < 4; ++i)
@@ -272,7 +269,7 @@ private slots:
                 QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where i_id=%1").arg(product)), 3);
                 QCOMPARE(db->dayCell(worker, "smena", 1, d5).toInt(), 12);
 
-                db->exec("drop trigger goods_locked on cmn_gds_and_srv.gds_and_srv");
+                db->allowWrites("cmn_gds_and_srv.gds_and_srv");
                 QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
                 click(list->Button3);
             });

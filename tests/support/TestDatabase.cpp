@@ -102,6 +102,21 @@ QVariant TestDatabase::dayCell(int worker, const QString &keyColumn, int key, co
                       .arg(date.year()));
 }
 
+void TestDatabase::refuseWrites(const QString &table, const QString &message) const
+{
+    exec(QString("create or replace function public.refuse_writes() returns trigger language plpgsql as "
+                 "$$ begin raise exception '%1'; end $$")
+             .arg(message));
+    exec(QString("create trigger refuse_writes before insert or update or delete on %1 for each row "
+                 "execute function public.refuse_writes()")
+             .arg(table));
+}
+
+void TestDatabase::allowWrites(const QString &table) const
+{
+    exec(QString("drop trigger refuse_writes on %1").arg(table));
+}
+
 int TestDatabase::addWorker(const QString &fio) const
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));

@@ -40,6 +40,10 @@ public:
     QVariant dayCell(int worker, const QString &keyColumn, int key, const QDate &date) const;
     int count(const QString &sql) const { return scalar(sql).toInt(); }
 
+    // Makes every write to a table fail with the given text, as a table locked elsewhere would.
+    void refuseWrites(const QString &table, const QString &message) const;
+    void allowWrites(const QString &table) const;
+
     // Inserts a worker and returns its id.
     int addWorker(const QString &fio) const;
     // Inserts a product, a kind, an operation with one norm row; returns the operation id (product in *product).
