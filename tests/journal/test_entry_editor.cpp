@@ -44,6 +44,18 @@ void queueOperationPick(AppHarness &app, int operation)
     });
 }
 
+// Queues an editor showing that picks the worker and the operation, then runs the rest of the script.
+void queueEntry(AppHarness &app, int worker, int operation, std::function<void(TForm11 *)> rest)
+{
+    queueWorkerPick(app, worker);
+    queueOperationPick(app, operation);
+    app.dialogs->onModal<TForm11>([rest](TForm11 *e) {
+        QTest::mouseClick(e->Button3, Qt::LeftButton);
+        QTest::mouseClick(e->Button4, Qt::LeftButton);
+        rest(e);
+    });
+}
+
 void setBox(QLineEdit *box, const QString &text)
 {
     box->clear();
@@ -234,11 +246,7 @@ private slots:
         QFETCH(QString, hours);
         QFETCH(QString, message);
         AppHarness app(*db);
-        queueWorkerPick(app, worker);
-        queueOperationPick(app, op);
-        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
-            QTest::mouseClick(e->Button3, Qt::LeftButton);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+        queueEntry(app, worker, op, [&](TForm11 *e) {
             e->Edit3->setText(quantity);
             e->Edit4->setText(rejects);
             e->Edit6->setText(hours);
@@ -260,11 +268,7 @@ private slots:
         db->exec("update accounts_dep.smena set color=3005");
         AppHarness app(*db);
         for (const QString colour : {"3005", "1"}) {
-            queueWorkerPick(app, worker);
-            queueOperationPick(app, painting);
-            app.dialogs->onModal<TForm11>([colour](TForm11 *e) {
-                QTest::mouseClick(e->Button3, Qt::LeftButton);
-                QTest::mouseClick(e->Button4, Qt::LeftButton);
+            queueEntry(app, worker, painting, [colour](TForm11 *e) {
                 setBox(e->Edit3, "4");
                 setBox(e->Edit5, colour);
                 QTest::mouseClick(e->Button1, Qt::LeftButton);
@@ -328,11 +332,7 @@ private slots:
     {
         db->refuseWrites("accounts_dep.h_tabel", "timesheet is locked");
         AppHarness app(*db);
-        queueWorkerPick(app, worker);
-        queueOperationPick(app, op);
-        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
-            QTest::mouseClick(e->Button3, Qt::LeftButton);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+        queueEntry(app, worker, op, [&](TForm11 *e) {
             setBox(e->Edit3, "5");
             QTest::mouseClick(e->Button1, Qt::LeftButton);
             QVERIFY(e->isVisible());
@@ -348,11 +348,7 @@ private slots:
     void cancelWritesNothing()
     {
         AppHarness app(*db);
-        queueWorkerPick(app, worker);
-        queueOperationPick(app, op);
-        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
-            QTest::mouseClick(e->Button3, Qt::LeftButton);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+        queueEntry(app, worker, op, [&](TForm11 *e) {
             setBox(e->Edit3, "5");
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
