@@ -2,7 +2,8 @@
 
 #include "Unit6.h"
 
-#include <optional>
+#include <algorithm>
+#include <tuple>
 
 namespace DaySync {
 
@@ -10,138 +11,190 @@ namespace {
 
 using platform::Params;
 
-// The pieces in which the journal and the maintenance variants differ.
+// Month locks live in the one-key space of advisory locks, above any key another writer could use; cell
+// locks in the two-key space, keyed by worker and by month and row key.
+constexpr qint64 MonthLockBase = Q_INT64_C(7020000000000);
+
 struct Variant {
     const char *keyColumn; // h_tabel column that holds the shift or the work kind
-    const char *totalSql;  // sum of the day's hours as "tim"
+    const char *daySql;    // the day's entries: their number "n" and total hours "tim"
+    QVariant emptyDay;     // what a day left without entries holds
 };
 
 const Variant Journal{
     "smena",
-    "select sum(time) as tim from accounts_dep.smena where w_id=:w and smena=:key and data=:day "
-    "group by w_id, smena, data",
+    "select count(*) as n, coalesce(sum(time),0) as tim from accounts_dep.smena where w_id=:w and smena=:key "
+    "and data=:day",
+    QVariant(QMetaType(QMetaType::Int)),
 };
 
 const Variant Maintenance{
     "i_type",
-    "select sum(f.cnt) as tim from accounts_dep.fatigue f where f.id_p =:w  and f.id_o=:key and f.d_date =:day "
-    "group by f.id_p, f.d_date",
+    "select count(*) as n, coalesce(sum(f.cnt),0) as tim from accounts_dep.fatigue f where f.id_p=:w "
+    "and f.id_o=:key and f.d_date=:day",
+    QVariant(0),
 };
 
-Params rowKey(int worker, int key, const QDate &date)
+const Variant &variant(const Cell &cell)
+{
+    return cell.source == Source::Journal ? Journal : Maintenance;
+}
+
+int monthIndex(const QDate &date)
+{
+    return date.year() * 12 + date.month() - 1;
+}
+
+// The row key's place in a cell lock: shifts keep their number, the work kinds take slots no shift uses.
+int keySlot(const Cell &cell)
+{
+    if (cell.source == Source::Maintenance)
+        return cell.key == 7778 ? 15 : 14;
+    return ((cell.key % 14) + 14) % 14;
+}
+
+// Cell locks are taken in this order by every writer.
+auto lockOrder(const Cell &cell)
+{
+    return std::make_tuple(monthIndex(cell.date), cell.worker, keySlot(cell));
+}
+
+void takeMonthLock(TDataModule6 &dm, int monthIndex, bool shared)
 {
     Params p;
-    p.set("w", worker);
-    p.set("key", key);
-    p.set("month", date.month());
-    p.set("year", date.year());
+    p.set("key", MonthLockBase + monthIndex);
+    platform::execute(dm.ADO_DB,
+                      shared ? "select pg_advisory_xact_lock_shared(:key)" : "select pg_advisory_xact_lock(:key)", p);
+}
+
+Params rowKey(const Cell &cell)
+{
+    Params p;
+    p.set("w", cell.worker);
+    p.set("key", cell.key);
+    p.set("month", cell.date.month());
+    p.set("year", cell.date.year());
     return p;
 }
 
-// Serialises the count-then-insert of one timesheet row among workstations until the transaction ends.
-// Shifts (1 to 4) and work kinds (7777, 7778) never share a lock key.
-void lockRow(TDataModule6 &dm, int worker, int key, const QDate &date)
-{
-    Params p;
-    p.set("w", worker);
-    p.set("row", (key * 13 + date.month()) * 10000 + date.year());
-    platform::execute(dm.ADO_DB, "select pg_advisory_xact_lock(:w, :row)", p);
-}
-
-int readInt(TDataModule6 &dm, const QString &sql, const Params &p, const char *field)
+int rowCount(TDataModule6 &dm, const Cell &cell)
 {
     dm.Control.close();
-    dm.Control.setSql(sql);
-    dm.Control.params() = p;
+    dm.Control.setSql(QString("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=:w and %1=:key "
+                              "and month=:month and year=:year")
+                          .arg(variant(cell).keyColumn));
+    dm.Control.params() = rowKey(cell);
     dm.Control.open();
-    const int value = dm.Control.isEmpty() ? 0 : dm.Control.toInt(field);
+    const int count = dm.Control.toInt("cnt");
     dm.Control.close();
-    return value;
+    return count;
 }
 
-int rowCount(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date)
+struct Day {
+    int entries = 0;
+    int hours = 0;
+};
+
+Day readDay(TDataModule6 &dm, const Cell &cell)
 {
-    return readInt(dm,
-                   QString("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=:w and %1=:key "
-                           "and month=:month and year=:year")
-                       .arg(v.keyColumn),
-                   rowKey(worker, key, date), "cnt");
+    dm.Control.close();
+    dm.Control.setSql(variant(cell).daySql);
+    dm.Control.params() = {};
+    dm.Control.setParam("w", cell.worker);
+    dm.Control.setParam("key", cell.key);
+    dm.Control.setParam("day", cell.date);
+    dm.Control.open();
+    const Day day{dm.Control.toInt("n"), dm.Control.toInt("tim")};
+    dm.Control.close();
+    return day;
 }
 
-int dayTotal(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date)
-{
-    Params p;
-    p.set("w", worker);
-    p.set("key", key);
-    p.set("day", date);
-    return readInt(dm, v.totalSql, p, "tim");
-}
-
-void insertRow(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date, int total)
+void insertRow(TDataModule6 &dm, const Cell &cell, const QVariant &total)
 {
     dm.H_Tabel_ins.setSql(QString("insert into accounts_dep.h_tabel(%1, w_id, month, year, d%2) "
                                   "values(:key, :w, :month, :year, :total)")
-                              .arg(v.keyColumn)
-                              .arg(date.day()));
-    dm.H_Tabel_ins.params() = rowKey(worker, key, date);
+                              .arg(variant(cell).keyColumn)
+                              .arg(cell.date.day()));
+    dm.H_Tabel_ins.params() = rowKey(cell);
     dm.H_Tabel_ins.setParam("total", total);
     dm.H_Tabel_ins.exec();
 }
 
-// A null total empties the day.
-void updateDay(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date, const QVariant &total)
+void updateDay(TDataModule6 &dm, const Cell &cell, const QVariant &total)
 {
     dm.H_Tabel_ins.setSql(QString("update accounts_dep.h_tabel set d%1=:total where w_id=:w and %2=:key "
                                   "and month=:month and year=:year")
-                              .arg(date.day())
-                              .arg(v.keyColumn));
-    dm.H_Tabel_ins.params() = rowKey(worker, key, date);
+                              .arg(cell.date.day())
+                              .arg(variant(cell).keyColumn));
+    dm.H_Tabel_ins.params() = rowKey(cell);
     dm.H_Tabel_ins.setParam("total", total);
     dm.H_Tabel_ins.exec();
-}
-
-// A total not given is summed from the entries.
-void save(TDataModule6 &dm, const Variant &v, int worker, int key, const QDate &date,
-          std::optional<int> knownTotal = std::nullopt)
-{
-    platform::Transaction tx(dm.ADO_DB);
-    lockRow(dm, worker, key, date);
-    const int count = rowCount(dm, v, worker, key, date);
-    const int total = knownTotal ? *knownTotal : dayTotal(dm, v, worker, key, date);
-    if (count == 0)
-        insertRow(dm, v, worker, key, date, total);
-    else
-        updateDay(dm, v, worker, key, date, total);
-    tx.commit();
 }
 
 } // namespace
 
-void journalSave(TDataModule6 &dm, int worker, int smena, const QDate &date)
+QString refusalText(Outcome outcome)
 {
-    save(dm, Journal, worker, smena, date);
+    switch (outcome) {
+    case Outcome::Duplicate:
+        return "Позиция с такими параметрами уже заведена!";
+    case Outcome::Changed:
+        return "Запись изменили на другом рабочем месте, пока она была открыта здесь. Изменения не сохранены: "
+               "закройте окно и откройте запись снова.";
+    case Outcome::Deleted:
+        return "Запись удалили на другом рабочем месте: изменить её здесь уже нельзя.";
+    case Outcome::Done:
+        break;
+    }
+    return {};
 }
 
-void journalStore(TDataModule6 &dm, int worker, int smena, const QDate &date, int total)
+void lockCells(TDataModule6 &dm, const QList<Cell> &cells)
 {
-    save(dm, Journal, worker, smena, date, total);
+    QList<Cell> ordered = cells;
+    std::sort(ordered.begin(), ordered.end(), [](const Cell &a, const Cell &b) { return lockOrder(a) < lockOrder(b); });
+    int lastMonth = -1;
+    for (const Cell &cell : ordered) {
+        if (monthIndex(cell.date) != lastMonth)
+            takeMonthLock(dm, lastMonth = monthIndex(cell.date), true);
+    }
+    std::tuple<int, int, int> last{-1, 0, 0};
+    for (const Cell &cell : ordered) {
+        if (lockOrder(cell) == last)
+            continue;
+        last = lockOrder(cell);
+        Params p;
+        p.set("w", cell.worker);
+        p.set("row", monthIndex(cell.date) * 16 + keySlot(cell));
+        platform::execute(dm.ADO_DB, "select pg_advisory_xact_lock(:w, :row)", p);
+    }
 }
 
-void journalDelete(TDataModule6 &dm, int worker, int smena, const QDate &date)
+void lockMonth(TDataModule6 &dm, int year, int month)
 {
-    const int total = dayTotal(dm, Journal, worker, smena, date);
-    updateDay(dm, Journal, worker, smena, date, total != 0 ? QVariant(total) : QVariant(QMetaType(QMetaType::Int)));
+    takeMonthLock(dm, monthIndex(QDate(year, month, 1)), false);
 }
 
-void maintenanceSave(TDataModule6 &dm, int worker, int kind, const QDate &date)
+void sync(TDataModule6 &dm, const Cell &cell)
 {
-    save(dm, Maintenance, worker, kind, date);
+    const Day day = readDay(dm, cell);
+    const bool rowExists = rowCount(dm, cell) != 0;
+    if (day.entries == 0) {
+        if (rowExists)
+            updateDay(dm, cell, variant(cell).emptyDay);
+    } else if (rowExists) {
+        updateDay(dm, cell, day.hours);
+    } else {
+        insertRow(dm, cell, day.hours);
+    }
 }
 
-void maintenanceDelete(TDataModule6 &dm, int worker, int kind, const QDate &date)
+void lockAndSync(TDataModule6 &dm, const Cell &cell)
 {
-    if (rowCount(dm, Maintenance, worker, kind, date) != 0)
-        updateDay(dm, Maintenance, worker, kind, date, dayTotal(dm, Maintenance, worker, kind, date));
+    platform::Transaction tx(dm.ADO_DB);
+    lockCells(dm, {cell});
+    sync(dm, cell);
+    tx.commit();
 }
 
 } // namespace DaySync

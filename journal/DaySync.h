@@ -1,23 +1,66 @@
-// The day sync: brings one day cell of a worker's monthly hours timesheet in step with the entries.
+// The day sync: brings one day cell of a worker's monthly hours timesheet in step with the entries, and the
+// locking rule every writer of journal entries, maintenance entries and timesheet rows follows.
+//
+// The locking rule. Every action that writes accounts_dep.smena, accounts_dep.fatigue or accounts_dep.h_tabel
+// runs in one transaction and, before its first write, takes the locks of every timesheet cell it touches
+// with lockCells(), all at once. lockCells() takes the month locks first (shared), then the cell locks, each
+// in ascending order, so two writers can never wait for each other in a circle. Then the action writes its
+// entries and syncs the cells. A month-wide action (the rebuild, the average-rate recomputation) takes
+// lockMonth() instead: it waits for the cell writers of that month and holds new ones off until it commits,
+// so they wait rather than fail. The locks end with the transaction.
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QString>
 
 class TDataModule6;
 
 namespace DaySync {
 
-// After a journal entry was written: total hours of the worker's shift on that date into the day
-// cell, creating the month's row on its first save.
-void journalSave(TDataModule6 &dm, int worker, int smena, const QDate &date);
-// The same with the day's total already known (the month's rebuild reads the totals of a whole day at once).
-void journalStore(TDataModule6 &dm, int worker, int smena, const QDate &date, int total);
-// After a journal entry was deleted: the remaining total into the day cell of an existing row; a day
-// left without hours becomes empty again (NULL), the other days keep theirs.
-void journalDelete(TDataModule6 &dm, int worker, int smena, const QDate &date);
-// The same two for maintenance entries of a work kind (7777 or 7778); their rows have no shift.
-void maintenanceSave(TDataModule6 &dm, int worker, int kind, const QDate &date);
-// Sets the day to the remaining total (0 when nothing remains) when the row exists.
-void maintenanceDelete(TDataModule6 &dm, int worker, int kind, const QDate &date);
+enum class Source { Journal, Maintenance };
+
+// One day of one worker's timesheet row: a shift's (journal entries) or a work kind's (maintenance entries).
+struct Cell {
+    Source source = Source::Journal;
+    int worker = 0;
+    int key = 0; // the shift, or the work kind 7777 / 7778
+    QDate date;
+
+    bool operator==(const Cell &) const = default;
+};
+
+inline Cell journalCell(int worker, int smena, const QDate &date)
+{
+    return {Source::Journal, worker, smena, date};
+}
+inline Cell maintenanceCell(int worker, int kind, const QDate &date)
+{
+    return {Source::Maintenance, worker, kind, date};
+}
+
+// How a write of an entry under the rule ended.
+enum class Outcome {
+    Done,
+    Duplicate, // the same position is already there
+    Changed,   // the entry is no longer what the editor read: another workstation changed it
+    Deleted,   // the entry is gone: another workstation deleted it
+};
+
+// The message a refusal shows to the user; the journal's duplicate message for Duplicate.
+QString refusalText(Outcome outcome);
+
+// Takes the locks of the cells (in the caller's transaction), in the one order every writer uses.
+void lockCells(TDataModule6 &dm, const QList<Cell> &cells);
+// Takes the month-wide lock of a month (in the caller's transaction).
+void lockMonth(TDataModule6 &dm, int year, int month);
+
+// Brings the cell in step with its entries; the caller holds the cell's lock. A day with entries gets their
+// total hours (the month's row is created on its first save); a day left without entries stops showing
+// hours: a journal day becomes empty (NULL), a maintenance day 0, the other days keep theirs.
+void sync(TDataModule6 &dm, const Cell &cell);
+
+// Lock and sync of one cell in a transaction of its own, for a caller that has written nothing yet.
+void lockAndSync(TDataModule6 &dm, const Cell &cell);
 
 } // namespace DaySync

@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "CheckBuildVersion.h"
-#include "DaySync.h"
+#include "JournalEntries.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "EntryRules.h"
@@ -77,7 +77,15 @@ TForm1::TForm1(const QStringList &args, QWidget *parent) : Form(parent)
     buildWindow();
     Timer1 = new QTimer(this);
     Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, [] { guarded(CheckBuildVersion); });
+    // A check whose message is still open (the server gone, say) is not stacked by the next tick.
+    connect(Timer1, &QTimer::timeout, this, [] {
+        static bool checking = false;
+        if (checking)
+            return;
+        checking = true;
+        guarded(CheckBuildVersion);
+        checking = false;
+    });
     Timer1->start();
     FormCreate(args);
 }
@@ -93,7 +101,6 @@ void TForm1::FormCreate(const QStringList &args)
     DataModule6 = new TDataModule6;
     SmenaQuery = &DataModule6->Smena1;
     DBGrid2->setDataset(&DataModule6->Smena1);
-    updtOK = std::make_unique<Command>(DataModule6->ADO_DB, "update accounts_dep.smena set ok=:ok where id=:id");
     try {
         DataModule6->ADO_DB.close();
         DataModule6->ADO_DB.setConnectionString(connectionString(args));
@@ -372,10 +379,9 @@ void TForm1::Button2Click()
     editor.IzdelId = row.toInt("i_id");
     editor.OperId = row.toInt("o_id");
     editor.Edit6->setText(QString::number(row.toInt("time")));
-    editor.EntryId = row.toInt("id");
-    editor.EntryWorker = editor.WorkerId;
-    editor.EntryOperation = editor.OperId;
-    editor.EntryDate = editor.DTimeP->date();
+    editor.Original = {row.toInt("id"),
+                       {editor.WorkerId, editor.IzdelId, editor.OperId, row.value("cena"), row.toInt("kol_vo"),
+                        row.toInt("brak"), editor.DTimeP->date(), CurSmena, row.toInt("color"), row.toInt("time")}};
     if (EntryRules::isPainting(row.text("vid").trimmed())) {
         editor.Edit5->setEnabled(true);
         editor.Label6->setEnabled(true);
@@ -391,7 +397,6 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    const QDate date = DateT->date();
     Dataset &q = currentShiftQuery();
     const QString id = q.text("id");
     if (id.isEmpty())
@@ -400,17 +405,11 @@ void TForm1::Button3Click()
         q.reopen();
         return;
     }
-    const int worker = q.toInt("w_id");
-    {
-        // The entry and its timesheet day go together or not at all.
-        Transaction tx(DataModule6->ADO_DB);
-        DataModule6->DelSmena.setSql("delete from accounts_dep.smena where id=:id");
-        DataModule6->DelSmena.setParam("id", id.toInt());
-        DataModule6->DelSmena.exec();
-        DaySync::journalDelete(*DataModule6, worker, CurSmena, date);
-        tx.commit();
-    }
+    // The day re-synced is the entry's own, whatever the date box shows meanwhile.
+    const JournalEntries::Outcome outcome = JournalEntries::remove(*DataModule6, id.toInt());
     q.reopen();
+    if (outcome != JournalEntries::Outcome::Done)
+        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
 }
 
 void TForm1::DBGrid2DblClick()
@@ -420,12 +419,11 @@ void TForm1::DBGrid2DblClick()
     SmenaQuery = &currentShiftQuery();
     if (SmenaQuery->isEmpty())
         return;
-    const QString ok = SmenaQuery->text("ok");
-    const QString mark = (ok != "да" && ok != "ok") ? "ok" : "no";
-    updtOK->setParam("ok", mark);
-    updtOK->setParam("id", SmenaQuery->toInt("id"));
-    updtOK->exec();
+    const JournalEntries::Outcome outcome =
+        JournalEntries::toggleAcceptance(*DataModule6, SmenaQuery->toInt("id"), SmenaQuery->text("ok"));
     SmenaQuery->reopen(true);
+    if (outcome != JournalEntries::Outcome::Done)
+        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
 }
 
 void TForm1::Button5Click()

@@ -45,8 +45,6 @@ public:
     QAction *N11, *N9, *N13, *N14, *N15;
     QAction *N7, *N10, *N5, *N12;
     QTimer *Timer1;
-    // Writes an entry's acceptance mark.
-    std::unique_ptr<platform::Command> updtOK;
 
     void FormActivate() override;
     void DateTChange();

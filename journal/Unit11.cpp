@@ -1,7 +1,6 @@
 #include "Unit11.h"
 
 #include "Clock.h"
-#include "DaySync.h"
 #include "EditorWindow.h"
 #include "EntryRules.h"
 #include "Messages.h"
@@ -115,7 +114,6 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit6})
         e->installEventFilter(this);
-    SmenaIU = std::make_unique<Command>(DataModule6->ADO_DB);
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
@@ -152,7 +150,7 @@ void TForm11::Button3Click()
 
 void TForm11::Button4Click()
 {
-    const int current = Tag == 1 ? 0 : EntryOperation;
+    const int current = Tag == 1 ? 0 : Original.entry.oper;
     Form4->openAsPicker(current, Form1->CBox1->isChecked(), Form1->CurSmena,
                         [this](const OperationChoice &choice) { operationPicked(choice); });
     applyColourRule();
@@ -229,36 +227,13 @@ void TForm11::Button1Click()
 {
     if (!validate())
         return;
-    const QString price = EntryRules::priceText(Price);
-    const int colour = Edit5->text().trimmed().isEmpty() ? 0 : Edit5->text().trimmed().toInt();
-    const int smena = Form1->CurSmena;
-    const QDate date = DTimeP->date();
-
-    Params p;
-    p.set("w", WorkerId);
-    p.set("o", OperId);
-    p.set("i", IzdelId);
-    p.set("day", date);
-    p.set("smena", smena);
-    p.set("color", colour);
-    QString duplicate = "select count(id) as cnt from accounts_dep.SMENA where w_id=:w and o_id=:o and i_id=:i "
-                        "and data=:day and smena=:smena";
-    if (Tag != 1) {
-        duplicate += " and id<>:id";
-        p.set("id", EntryId);
-    }
-    duplicate += " and color=:color";
-    if (DataModule6->CheckExists(duplicate, "Позиция с такими параметрами уже заведена!", p))
+    const JournalEntries::Entry entry = typedEntry();
+    const JournalEntries::Outcome outcome = Tag == 1 ? JournalEntries::add(*DataModule6, entry, Clock::today())
+                                                     : JournalEntries::change(*DataModule6, Original, entry, Clock::today());
+    if (outcome != JournalEntries::Outcome::Done) {
+        // Nothing was written; the editor stays open with what the user typed.
+        failure(DaySync::refusalText(outcome));
         return;
-
-    {
-        // The entry and the timesheet days it touches are written together or not at all.
-        Transaction tx(DataModule6->ADO_DB);
-        writeEntry(colour, price);
-        DaySync::journalSave(*DataModule6, WorkerId, smena, date);
-        if (Tag != 1 && (EntryWorker != WorkerId || EntryDate != date))
-            DaySync::journalDelete(*DataModule6, EntryWorker, smena, EntryDate);
-        tx.commit();
     }
 
     Dataset &list = Form1->currentShiftQuery();
@@ -273,30 +248,18 @@ void TForm11::Button1Click()
     accept();
 }
 
-void TForm11::writeEntry(int colour, const QString &price)
+JournalEntries::Entry TForm11::typedEntry() const
 {
-    SmenaIU->params() = {};
-    SmenaIU->setParam("w", WorkerId);
-    SmenaIU->setParam("i", IzdelId);
-    SmenaIU->setParam("o", OperId);
-    SmenaIU->setParam("cena", price);
-    SmenaIU->setParam("kol_vo", Edit3->text().trimmed().toInt());
-    SmenaIU->setParam("brak", Edit4->text().trimmed().toInt());
-    SmenaIU->setParam("day", DTimeP->date());
-    SmenaIU->setParam("smena", Form1->CurSmena);
-    SmenaIU->setParam("color", colour);
-    SmenaIU->setParam("time", Edit6->text().trimmed().toInt());
-    SmenaIU->setParam("vvod", Clock::today());
-    if (Tag == 1) {
-        SmenaIU->setSql("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
-                        "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
-                        "values(:w, :i, :o, :cena::double precision, :kol_vo, :brak, :day, :smena, :color, :time, "
-                        ":vvod, 'no', 0, 0, 0, 0, 0, 0)");
-    } else {
-        SmenaIU->setSql("update accounts_dep.SMENA set w_id=:w, i_id=:i, o_id=:o, cena=:cena::double precision, "
-                        "kol_vo=:kol_vo, brak=:brak, data=:day, smena=:smena, color=:color, time=:time, vvod=:vvod, "
-                        "prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, id_cons_use=0 where id=:id");
-        SmenaIU->setParam("id", EntryId);
-    }
-    SmenaIU->exec();
+    JournalEntries::Entry entry;
+    entry.worker = WorkerId;
+    entry.izdel = IzdelId;
+    entry.oper = OperId;
+    entry.price = EntryRules::priceText(Price);
+    entry.quantity = Edit3->text().trimmed().toInt();
+    entry.rejects = Edit4->text().trimmed().toInt();
+    entry.date = DTimeP->date();
+    entry.smena = Form1->CurSmena;
+    entry.colour = Edit5->text().trimmed().isEmpty() ? 0 : Edit5->text().trimmed().toInt();
+    entry.hours = Edit6->text().trimmed().toInt();
+    return entry;
 }

@@ -3,6 +3,7 @@
 
 #include "Dataset.h"
 #include "Form.h"
+#include "JournalEntries.h"
 
 #include <QDate>
 #include <memory>
@@ -30,12 +31,9 @@ public:
     // Smallest norm price of the operation last picked ("Цена база"); 0 until an operation is picked.
     double BasePrice = 0;
 
-    // The entry being changed, as the journal's current row showed it when the editor opened (mode 2):
-    // its id, and the worker and date whose timesheet day it leaves when the change moves it.
-    int EntryId = 0;
-    int EntryWorker = 0;
-    int EntryOperation = 0;
-    QDate EntryDate;
+    // The entry being changed, as the journal's current row showed it when the editor opened (mode 2): a
+    // change is written only while the stored entry is still the same.
+    JournalEntries::Stored Original;
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
@@ -43,7 +41,6 @@ public:
     QPushButton *Button1, *Button2, *Button3, *Button4;
     QDateEdit *DTimeP;
     QCheckBox *CheckBox1;
-    std::unique_ptr<platform::Command> SmenaIU;
 
     void FormActivate() override;
     void Button1Click();
@@ -62,7 +59,8 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The first refusal of the boxes' contents, shown; true when the entry may be written.
     bool validate();
-    void writeEntry(int colour, const QString &price);
+    // The entry as the boxes and the picks give it.
+    JournalEntries::Entry typedEntry() const;
 };
 
 extern TForm11 *Form11;

@@ -19,6 +19,10 @@ const char *const UpdateEntry =
 
 const char *const DeleteEntry = "delete from accounts_dep.fatigue where id=:id";
 
+// What a change or deletion must find unchanged; "for update" keeps it so until the action ends.
+const char *const ReadEntry =
+    "select id_nom, id_o, id_p, cnt, d_date from accounts_dep.fatigue where id=:id for update";
+
 // The month runs from :month_start (inclusive) to :next_month (exclusive).
 const char *const AverageRates =
     "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 "
@@ -42,50 +46,83 @@ Command &entryStatement(TDataModule6 &dm, const char *sql, const Entry &entry)
     return statement;
 }
 
+// Outcome of comparing the stored entry with what the database holds now.
+Outcome stillAsShown(TDataModule6 &dm, const Stored &stored)
+{
+    platform::Dataset &q = dm.Control;
+    q.close();
+    q.setSql(ReadEntry);
+    q.params() = {};
+    q.setParam("id", stored.id);
+    q.open();
+    Outcome outcome = Outcome::Deleted;
+    if (!q.isEmpty()) {
+        const bool same = q.value("id_nom").toLongLong() == stored.nomId && q.toInt("id_o") == stored.kind &&
+                          q.toInt("id_p") == stored.worker && q.toInt("cnt") == stored.hours &&
+                          q.value("d_date").toDate() == stored.date;
+        outcome = same ? Outcome::Done : Outcome::Changed;
+    }
+    q.close();
+    return outcome;
+}
+
 } // namespace
 
 void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena)
 {
+    const DaySync::Cell cell = DaySync::maintenanceCell(entry.worker, entry.kind, date);
     Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {cell});
     Command &statement = entryStatement(dm, InsertEntry, entry);
     statement.setParam("d_date", date);
     statement.setParam("i_mnth", date.month());
     statement.setParam("i_year", date.year());
     statement.setParam("i_smena", smena);
     statement.exec();
-    DaySync::maintenanceSave(dm, entry.worker, entry.kind, date);
+    DaySync::sync(dm, cell);
     tx.commit();
 }
 
-bool change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
+Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
 {
+    const DaySync::Cell left = DaySync::maintenanceCell(stored.worker, stored.kind, stored.date);
+    const DaySync::Cell reached = DaySync::maintenanceCell(entry.worker, entry.kind, stored.date);
     Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {left, reached});
+    if (const Outcome found = stillAsShown(dm, stored); found != Outcome::Done)
+        return found;
     Command &statement = entryStatement(dm, UpdateEntry, entry);
     statement.setParam("id", stored.id);
-    if (statement.exec() != 1)
-        return false;
-    DaySync::maintenanceSave(dm, entry.worker, entry.kind, stored.date);
-    if (stored.worker != entry.worker || stored.kind != entry.kind)
-        DaySync::maintenanceDelete(dm, stored.worker, stored.kind, stored.date);
+    statement.exec();
+    DaySync::sync(dm, reached);
+    if (left != reached)
+        DaySync::sync(dm, left);
     tx.commit();
-    return true;
+    return Outcome::Done;
 }
 
-void remove(TDataModule6 &dm, const Stored &stored)
+Outcome remove(TDataModule6 &dm, const Stored &stored)
 {
+    const DaySync::Cell cell = DaySync::maintenanceCell(stored.worker, stored.kind, stored.date);
     Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {cell});
+    if (const Outcome found = stillAsShown(dm, stored); found != Outcome::Done)
+        return found;
     dm.SQL_exec.setSql(DeleteEntry);
     dm.SQL_exec.params() = {};
     dm.SQL_exec.setParam("id", stored.id);
     dm.SQL_exec.exec();
-    DaySync::maintenanceDelete(dm, stored.worker, stored.kind, stored.date);
+    DaySync::sync(dm, cell);
     tx.commit();
+    return Outcome::Done;
 }
 
 void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
 {
     const QDate monthStart(date.year(), date.month(), 1);
     Transaction tx(dm.ADO_DB);
+    // A month-wide write: no entry of the month changes while the rates are computed.
+    DaySync::lockMonth(dm, date.year(), date.month());
     Command &statement = dm.SQL_exec;
     statement.setSql(AverageRates);
     statement.params() = {};

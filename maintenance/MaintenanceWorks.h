@@ -2,6 +2,8 @@
 // timesheet day, and the monthly recomputation of the average piece rate.
 #pragma once
 
+#include "DaySync.h"
+
 #include <QDate>
 #include <QVariant>
 
@@ -18,21 +20,28 @@ struct Entry {
     QVariant rate;    // per hour, exact as the norm holds it
 };
 
-// The entry as it was before a change: its id, and the timesheet cell its hours were counted in.
+// The entry as the list showed it: its id, the timesheet cell its hours were counted in, and the rest of
+// what a change must find unchanged.
 struct Stored {
     QVariant id;
     int worker = 0;
     int kind = 0;
     QDate date;
+    qint64 nomId = 0;
+    int hours = 0;
 };
+
+using DaySync::Outcome;
 
 // Writes a new entry of the date in the shift and syncs its day.
 void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena);
 // Rewrites a stored entry (its date and shift stay) and syncs its day, and the day it left when the change
-// moves it to another worker or kind. False, with nothing written, when the entry is no longer there.
-bool change(TDataModule6 &dm, const Stored &stored, const Entry &entry);
-// Deletes a stored entry and sets its day to what remains.
-void remove(TDataModule6 &dm, const Stored &stored);
+// moves it to another worker or kind. Changed or Deleted, with nothing written, when the entry is no longer
+// as the list showed it.
+Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry);
+// Deletes a stored entry and sets its day to what remains; Changed or Deleted, with nothing written, when
+// the entry is no longer as the list showed it.
+Outcome remove(TDataModule6 &dm, const Stored &stored);
 
 // Sets the rate of every kind-7778 entry of the month of the date to the worker's pay per journal hour on
 // the entry's nomenclature group in that month; 0 when the worker has no journal hours there.

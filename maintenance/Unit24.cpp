@@ -205,8 +205,9 @@ void TForm24::Button1Click()
     if (Tag == 0) {
         MaintenanceWorks::add(*DataModule6, entry, Form25->DTPcker1->date(), Form25->EntrySmena);
     } else {
-        if (!MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry)) {
-            failure("Позиция не найдена: возможно, её удалили на другом рабочем месте.");
+        const MaintenanceWorks::Outcome outcome = MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry);
+        if (outcome != MaintenanceWorks::Outcome::Done) {
+            failure(DaySync::refusalText(outcome));
             return;
         }
     }

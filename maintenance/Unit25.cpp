@@ -107,7 +107,9 @@ void TForm25::rereadList()
 
 MaintenanceWorks::Stored TForm25::currentEntry() const
 {
-    return {fatigue.value("id"), fatigue.toInt("id_p"), fatigue.toInt("id_o"), fatigue.value("d_date").toDate()};
+    return {fatigue.value("id"),        fatigue.toInt("id_p"),
+            fatigue.toInt("id_o"),      fatigue.value("d_date").toDate(),
+            fatigue.value("id_nom").toLongLong(), fatigue.toInt("cnt")};
 }
 
 void TForm25::Button5Click()
@@ -146,8 +148,10 @@ void TForm25::Button7Click()
         return;
     if (messageBox("Удалить позицию из списка?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    MaintenanceWorks::remove(*DataModule6, currentEntry());
+    const MaintenanceWorks::Outcome outcome = MaintenanceWorks::remove(*DataModule6, currentEntry());
     rereadList();
+    if (outcome != MaintenanceWorks::Outcome::Done)
+        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
 }
 
 void TForm25::Button1Click()

@@ -3,10 +3,15 @@
 #include "DbError.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
 namespace platform {
+
+const char *const ConnectionLostText = "Соединение с сервером базы данных потеряно.";
 
 ConnectionParams parseConnectionString(const QString &connectionString)
 {
@@ -67,7 +72,8 @@ void Connection::open()
         QString text = db.lastError().text();
         if (!p.password.isEmpty())
             text.replace(p.password, "***");
-        throw DbError(text, QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
+        throw DbError("Нет соединения с сервером базы данных.\n" + text,
+                      QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
     }
     depth_ = 0;
     rollbackOnly_ = false;
@@ -85,6 +91,23 @@ bool Connection::isOpen() const
     return QSqlDatabase::contains(key_) && QSqlDatabase::database(key_, false).isOpen();
 }
 
+bool Connection::isLost() const
+{
+    if (!isOpen())
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    return pg == nullptr || PQstatus(pg) == CONNECTION_BAD;
+}
+
+void Connection::reopenIfLost()
+{
+    if (depth_ == 0 && isLost())
+        open();
+}
+
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(key_, false);
@@ -93,9 +116,11 @@ QSqlDatabase Connection::database() const
 void Connection::beginTransaction()
 {
     if (depth_ == 0) {
+        reopenIfLost();
         QSqlDatabase db = database();
         if (!db.transaction())
-            throw DbError(db.lastError().text(), "BEGIN");
+            throw DbError(isLost() ? ConnectionLostText + QString("\n") + db.lastError().text() : db.lastError().text(),
+                          "BEGIN");
         rollbackOnly_ = false;
     }
     ++depth_;
@@ -113,7 +138,9 @@ void Connection::commitTransaction()
         throw DbError("Действие отменено: одна из его частей завершилась ошибкой.", "COMMIT");
     }
     if (!db.commit()) {
-        const QString text = db.lastError().text();
+        QString text = db.lastError().text();
+        if (isLost())
+            text = ConnectionLostText + QString("\n") + text;
         db.rollback();
         throw DbError(text, "COMMIT");
     }

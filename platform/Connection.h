@@ -16,6 +16,9 @@ struct ConnectionParams {
     QString sslMode;
 };
 
+// The first line of every message about a lost connection; the server's text follows it.
+extern const char *const ConnectionLostText;
+
 // Reads the key=value pairs of an ODBC-style connection string ("DATABASE=...;SERVER=...;PORT=...").
 ConnectionParams parseConnectionString(const QString &connectionString);
 
@@ -33,6 +36,11 @@ public:
     void open();
     void close();
     bool isOpen() const;
+    // Whether the server side of an open connection is gone (the server restarted, the session was ended).
+    bool isLost() const;
+    // Before the first statement of an action: a lost connection is opened again. Inside a transaction it is
+    // not (what the transaction wrote is gone with it), and the statement reports the loss instead.
+    void reopenIfLost();
 
     QSqlDatabase database() const;
     const QString &name() const { return name_; }

@@ -13,9 +13,21 @@ namespace platform {
 
 namespace {
 
+// Why a statement failed, as the server said it; a lost connection says so first.
+QString reason(const Connection &connection, const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = "Сервер не сообщил причину.";
+    return connection.isLost() ? ConnectionLostText + QString("\n") + text : text;
+}
+
 // A statement with its parameters bound, ready to run.
 QSqlQuery prepared(Connection &connection, const QString &sql, const Params &params)
 {
+    connection.reopenIfLost();
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
     // Keys of numeric(15,0) and prices must arrive exactly, not through a double.
@@ -23,19 +35,17 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const Params &par
     if (params.isEmpty())
         return q;
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text(), sql);
+        throw DbError(reason(connection, q.lastError()), sql);
     for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
         q.bindValue(":" + it.key(), it.value());
     return q;
 }
 
-void run(QSqlQuery &q, const QString &sql, const Params &params)
+void run(Connection &connection, QSqlQuery &q, const QString &sql, const Params &params)
 {
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
-    if (!ok) {
-        const QSqlError e = q.lastError();
-        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql);
-    }
+    if (!ok)
+        throw DbError(reason(connection, q.lastError()), sql);
 }
 
 bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
@@ -70,7 +80,7 @@ bool FieldFilter::accepts(const QVariant &fieldValue) const
 int execute(Connection &connection, const QString &sql, const Params &params)
 {
     QSqlQuery q = prepared(connection, sql, params);
-    run(q, sql, params);
+    run(connection, q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -84,7 +94,7 @@ void Dataset::open()
     if (open_)
         return;
     QSqlQuery q = prepared(connection_, sql_, params_);
-    run(q, sql_, params_);
+    run(connection_, q, sql_, params_);
     const QSqlRecord rec = q.record();
     fields_.clear();
     types_.clear();

@@ -23,6 +23,9 @@ const char *const OperEntries = "select count(*) as cnt from accounts_dep.smena 
 const char *const ProductMark = "select marka from accounts_dep.izdel where id=:id";
 const char *const NormRows = "select count(*) as cnt from accounts_dep.norm where o_id=:id";
 const char *const DeleteNorm = "delete from accounts_dep.norm where id=:id and o_id=:o_id";
+// Holds the operation's row until the deletion ends, so that workstations deleting its norm rows at once
+// count one after the other and the last row stays.
+const char *const LockOperation = "select id from accounts_dep.oper where id=:id for update";
 
 int count(Connection &connection, const char *sql, const QVariant &id)
 {
@@ -117,6 +120,9 @@ bool exportPriceList(Dataset &XLS_Rep)
 bool deleteNormRow(TDataModule6 &dm, int operId, const QVariant &normId)
 {
     Transaction tx(dm.ADO_DB);
+    Params operation;
+    operation.set("id", operId);
+    execute(dm.ADO_DB, LockOperation, operation);
     if (count(dm.ADO_DB, NormRows, operId) <= 1)
         return false;
     Params p;

@@ -2,11 +2,11 @@
 
 #include "Clock.h"
 #include "Connection.h"
-#include "DaySync.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "ListWindow.h"
 #include "Messages.h"
+#include "Products.h"
 #include "Unit6.h"
 #include "Unit7.h"
 
@@ -25,9 +25,6 @@ const char *const IzdelSmenaSql =
 const char *const IiOperSql = "select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii";
 
 const char *const DeleteOperations = "delete from accounts_dep.oper o where o.i_id =:id";
-const char *const EntryDays = "select distinct w_id, smena, data from accounts_dep.smena where i_id=:id";
-const char *const DeleteEntries = "delete from accounts_dep.smena s where s.i_id =:id";
-const char *const DeleteProduct = "delete from cmn_gds_and_srv.gds_and_srv  where id=:id";
 
 bool confirmed(const QString &question)
 {
@@ -42,21 +39,6 @@ QDate entriesCutOff()
     if (month == 1)
         month = 13;
     return QDate(2000, month - 1, 1);
-}
-
-// Deletes the product's journal entries and then the product; the timesheet days the entries were
-// counted in get their remaining hours, all in the caller's transaction.
-void deleteProductWithEntries(TDataModule6 &dm, qlonglong product)
-{
-    Params p;
-    p.set("id", product);
-    Dataset days(dm.ADO_DB, EntryDays);
-    days.params() = p;
-    days.open();
-    execute(dm.ADO_DB, DeleteEntries, p);
-    for (days.first(); !days.eof(); days.next())
-        DaySync::journalDelete(dm, days.toInt("w_id"), days.toInt("smena"), days.value("data").toDate());
-    execute(dm.ADO_DB, DeleteProduct, p);
 }
 
 } // namespace
@@ -159,12 +141,10 @@ void TForm3::Button3Click()
     if (entries > 0) {
         if (confirmed("По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. "
                       "Удалить изделие? ")) {
-            Transaction tx(DataModule6->ADO_DB);
-            deleteProductWithEntries(*DataModule6, product);
-            tx.commit();
+            Products::deleteWithEntries(*DataModule6, product);
         }
     } else if (confirmed("Удалить изделие? ")) {
-        execute(DataModule6->ADO_DB, DeleteProduct, p);
+        Products::deleteProduct(*DataModule6, product);
     }
     izdel.reopen();
 }

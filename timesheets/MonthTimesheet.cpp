@@ -5,10 +5,7 @@
 #include "Unit6.h"
 
 using platform::Dataset;
-
-namespace sql {
-const char *const dt = " select smena, w_id, sum(time) as tim from accounts_dep.smena where data=:data group by smena,w_id;";
-} // namespace sql
+using platform::Params;
 
 namespace timesheets {
 
@@ -16,6 +13,29 @@ namespace {
 
 // Only the rows the rebuild writes anew go: the journal's (i_type 0), not the maintenance works'.
 const char *const ClearJournalRows = "delete from accounts_dep.h_tabel where month=:month and year=:year and i_type=0";
+
+// The shifts that have entries in the month (from :first, before :next); an entry without a worker or a
+// shift belongs to no timesheet row.
+const char *const MonthShifts = R"(select distinct smena from accounts_dep.smena where data>=:first and data<:next and smena is not null and w_id is not null order by smena)";
+
+// One shift's rows of the month at once: the hours of each day summed per worker, then spread over d1..d31.
+QString shiftRowsSql()
+{
+    QStringList columns, days;
+    for (int day = 1; day <= 31; ++day) {
+        columns << QString("d%1").arg(day);
+        days << QString("max(tim) filter (where day=%1)").arg(day);
+    }
+    return QString(R"(with days as (
+  select w_id, extract(day from data)::int as day, coalesce(sum(time),0) as tim
+  from accounts_dep.smena
+  where data>=:first and data<:next and smena=:smena and w_id is not null
+  group by w_id, data)
+insert into accounts_dep.h_tabel(smena, w_id, month, year, %1)
+select :smena, w_id, :month, :year, %2
+from days group by w_id)")
+        .arg(columns.join(", "), days.join(", "));
+}
 
 } // namespace
 
@@ -37,29 +57,30 @@ DayKind dayKind(int year, int month, int day)
     return date.dayOfWeek() >= Qt::Saturday ? DayKind::Weekend : DayKind::Workday;
 }
 
-void rebuildMonth(TDataModule6 &dm, Dataset &dt, int month, int year, const std::function<void(int)> &progress)
+void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int, int)> &progress)
 {
+    Params period;
+    period.set("month", month);
+    period.set("year", year);
+    period.set("first", monthStart(year, month));
+    period.set("next", nextMonthStart(year, month));
+
     platform::Transaction tx(dm.ADO_DB);
-    dm.DelSmena.setSql(ClearJournalRows);
-    dm.DelSmena.params() = {};
-    dm.DelSmena.setParam("month", month);
-    dm.DelSmena.setParam("year", year);
-    dm.DelSmena.exec();
-    const int days = monthStart(year, month).daysInMonth();
-    for (int day = 1; day <= days; ++day) {
-        const QDate date(year, month, day);
-        dt.close();
-        dt.setParam("data", date);
-        dt.open();
-        for (dt.first(); !dt.eof(); dt.next()) {
-            // An entry without a worker or a shift belongs to no timesheet row. Entries without hours count
-            // as 0 hours, as the day sync counts them.
-            if (dt.value("w_id").isNull() || dt.value("smena").isNull())
-                continue;
-            DaySync::journalStore(dm, dt.toInt("w_id"), dt.toInt("smena"), date, dt.toInt("tim"));
-            progress(day);
-        }
-        dt.close();
+    DaySync::lockMonth(dm, year, month);
+    Dataset shifts(dm.ADO_DB, MonthShifts);
+    shifts.params() = period;
+    shifts.open();
+    const int steps = shifts.recordCount() + 1;
+    progress(0, steps);
+    platform::execute(dm.ADO_DB, ClearJournalRows, period);
+    progress(1, steps);
+    static const QString ShiftRows = shiftRowsSql();
+    int done = 1;
+    for (shifts.first(); !shifts.eof(); shifts.next()) {
+        Params shift = period;
+        shift.set("smena", shifts.toInt("smena"));
+        platform::execute(dm.ADO_DB, ShiftRows, shift);
+        progress(++done, steps);
     }
     tx.commit();
 }

@@ -12,11 +12,6 @@ namespace platform {
 class Dataset;
 }
 
-namespace sql {
-// dt: one row per shift and worker with the hours of one day of the journal.
-extern const char *const dt;
-} // namespace sql
-
 namespace timesheets {
 
 // The first day of the month, and of the month after it (1 January of the next year for December).
@@ -28,11 +23,12 @@ QDate nextMonthStart(int year, int month);
 enum class DayKind { Workday, Weekend, PastEnd };
 DayKind dayKind(int year, int month, int day);
 
-// Rewrites the journal rows of a month's hours timesheet from the journal, day by day: the rows of
-// every shift found in the journal, overtime too. Maintenance rows are kept. One transaction: a failure
-// leaves the month as it was. progress(day) runs after each row written.
-void rebuildMonth(TDataModule6 &dm, platform::Dataset &dt, int month, int year,
-                  const std::function<void(int day)> &progress);
+// Rewrites the journal rows of a month's hours timesheet from the journal: one row per shift and worker
+// found in the month's entries, overtime too, each day the total hours of that day's entries (0 for entries
+// without hours, empty for a day without entries). Maintenance rows are kept. One transaction under the
+// month-wide lock: other workstations' saves of the month wait for it, and a failure leaves the month as it
+// was. progress(done, steps) runs before the first step and after each.
+void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int done, int steps)> &progress);
 
 // Writes the monthly summary (the printed timesheet's H_Tabel) of a month into a new workbook and shows
 // it: the heading ("Март 2024"), the day titles, then one row a worker with the hours of each day and

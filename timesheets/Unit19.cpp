@@ -42,7 +42,7 @@ DbGrid *shiftTimesheetGrid()
 } // namespace
 
 TForm19::TForm19(QWidget *parent)
-    : Form(parent), dt(DataModule6->ADO_DB, sql::dt)
+    : Form(parent)
 {
     Form19 = this;
     setWindowTitle("Табель по времени");
@@ -200,11 +200,14 @@ void TForm19::Button1Click()
     const int month = chosenMonth();
     const int year = chosenYear();
     DataModule6->closeTimesheetQueries();
-    PB->setRange(1, std::max(1, monthStart(year, month).daysInMonth()));
-    PB->setValue(1);
+    PB->setRange(0, 1);
+    PB->setValue(0);
     PB->show();
     try {
-        rebuildMonth(*DataModule6, dt, month, year, [this](int day) { PB->setValue(day); });
+        rebuildMonth(*DataModule6, month, year, [this](int done, int steps) {
+            PB->setRange(0, steps);
+            PB->setValue(done);
+        });
     } catch (...) {
         // Nothing of the rebuild stays: show the month as it still is, and the rebuild's error, not a later one.
         PB->hide();

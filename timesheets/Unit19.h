@@ -30,8 +30,6 @@ public:
     QPushButton *Button1, *Button2, *Button4, *Button5, *Button6;
     QProgressBar *PB;
     QComboBox *ComboBox1, *ComboBox2;
-    // The rebuild's day of the journal: hours per shift and worker.
-    platform::Dataset dt;
 
     void FormActivate() override;
     // Reloads the three shifts for the chosen month and colours their day columns.

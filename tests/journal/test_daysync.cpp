@@ -51,7 +51,7 @@ private slots:
     void journalSaveCreatesTheRowThenAddsUp()
     {
         db->addEntry(worker, op, 1, day, 8);
-        DaySync::journalSave(*dm, worker, 1, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, day));
         QCOMPARE(rows(QString("w_id=%1").arg(worker)), 1);
         QCOMPARE(db->dayCell(worker, "smena", 1, day).toInt(), 8);
         QCOMPARE(db->scalar("select i_type from accounts_dep.h_tabel").toInt(), 0);
@@ -59,16 +59,16 @@ private slots:
         QVERIFY(!dm->Control.isOpen());
 
         db->addEntry(worker, op, 1, day, 4, 5, 0, 1, "ok"); // accepted or not, hours count alike
-        DaySync::journalSave(*dm, worker, 1, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, day));
         const QDate last(2024, 3, 31);
         db->addEntry(worker, op, 1, last, 6);
-        DaySync::journalSave(*dm, worker, 1, last);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, last));
         QCOMPARE(rows(QString("w_id=%1").arg(worker)), 1);
         QCOMPARE(db->dayCell(worker, "smena", 1, day).toInt(), 12);
         QCOMPARE(db->dayCell(worker, "smena", 1, last).toInt(), 6);
 
         db->exec("update accounts_dep.smena set time=6 where time=8");
-        DaySync::journalSave(*dm, worker, 1, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, day));
         QCOMPARE(db->dayCell(worker, "smena", 1, day).toInt(), 10);
     }
 
@@ -76,12 +76,12 @@ private slots:
     {
         db->addEntry(worker, op, 1, day, 8);
         db->addEntry(worker, op, 4, day, 3);
-        DaySync::journalSave(*dm, worker, 1, day);
-        DaySync::journalSave(*dm, worker, 4, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, day));
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 4, day));
         addMaintenance(7777, day, 2);
         addMaintenance(7778, day, 5);
-        DaySync::maintenanceSave(*dm, worker, 7777, day);
-        DaySync::maintenanceSave(*dm, worker, 7778, day);
+        DaySync::lockAndSync(*dm, DaySync::maintenanceCell(worker, 7777, day));
+        DaySync::lockAndSync(*dm, DaySync::maintenanceCell(worker, 7778, day));
         QCOMPARE(rows(QString("w_id=%1").arg(worker)), 4);
         QCOMPARE(db->dayCell(worker, "smena", 1, day).toInt(), 8);
         QCOMPARE(db->dayCell(worker, "smena", 4, day).toInt(), 3);
@@ -97,35 +97,39 @@ private slots:
         const int eight = db->addEntry(worker, op, 2, day, 8);
         const int four = db->addEntry(worker, op, 2, day, 4);
         db->addEntry(worker, op, 2, other, 7);
-        DaySync::journalSave(*dm, worker, 2, day);
-        DaySync::journalSave(*dm, worker, 2, other);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 2, day));
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 2, other));
 
         db->exec(QString("delete from accounts_dep.smena where id=%1").arg(eight));
-        DaySync::journalDelete(*dm, worker, 2, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 2, day));
         QCOMPARE(db->dayCell(worker, "smena", 2, day).toInt(), 4);
 
         db->exec(QString("delete from accounts_dep.smena where id=%1").arg(four));
-        DaySync::journalDelete(*dm, worker, 2, day);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 2, day));
         QVERIFY(db->dayCell(worker, "smena", 2, day).isNull());
         QCOMPARE(db->dayCell(worker, "smena", 2, other).toInt(), 7);
         QCOMPARE(rows(QString("w_id=%1").arg(worker)), 1);
     }
 
-    void journalDeleteCreatesNoRow()
+    // A day whose row went missing gets it back from the entries that remain, so the cell is always their sum.
+    void aDayWithEntriesGetsItsRowBack()
     {
         db->addEntry(worker, op, 3, day, 8);
-        DaySync::journalDelete(*dm, worker, 3, day);
-        QCOMPARE(rows("true"), 0);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 3, day));
+        QCOMPARE(rows("true"), 1);
+        QCOMPARE(db->dayCell(worker, "smena", 3, day).toInt(), 8);
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 3, day.addDays(1)));
+        QCOMPARE(rows("true"), 1);
     }
 
     void maintenanceDeleteSetsTheDayToWhatRemains()
     {
         addMaintenance(7777, day, 3);
-        DaySync::maintenanceSave(*dm, worker, 7777, day);
+        DaySync::lockAndSync(*dm, DaySync::maintenanceCell(worker, 7777, day));
         db->exec("delete from accounts_dep.fatigue");
-        DaySync::maintenanceDelete(*dm, worker, 7777, day);
+        DaySync::lockAndSync(*dm, DaySync::maintenanceCell(worker, 7777, day));
         QCOMPARE(db->dayCell(worker, "i_type", 7777, day), QVariant(0));
-        DaySync::maintenanceDelete(*dm, worker, 7778, day);
+        DaySync::lockAndSync(*dm, DaySync::maintenanceCell(worker, 7778, day));
         QCOMPARE(rows("i_type=7778"), 0);
     }
 
@@ -135,14 +139,14 @@ private slots:
         db->addEntry(worker, op, 1, day, 8);
         db->addEntry(worker, op, 1, day.addDays(1), 5);
         platform::Transaction first(dm->ADO_DB);
-        DaySync::journalSave(*dm, worker, 1, day); // counted, inserted, not yet committed
+        DaySync::lockAndSync(*dm, DaySync::journalCell(worker, 1, day)); // counted, inserted, not yet committed
 
         std::atomic<bool> secondDone = false;
         std::string secondError;
         std::thread second([&] {
             try {
                 const auto other = db->connectedDataModule();
-                DaySync::journalSave(*other, worker, 1, day.addDays(1));
+                DaySync::lockAndSync(*other, DaySync::journalCell(worker, 1, day.addDays(1)));
             } catch (const std::exception &e) {
                 secondError = e.what();
             }

@@ -1,5 +1,6 @@
 // The maintenance works list and its editor through the journal: entries with their timesheet days,
 // refusals, changes that move an entry, deletion and the rollbacks when the timesheet refuses.
+#include "DaySync.h"
 #include "MaintenanceTesting.h"
 
 #include "DbLookupCombo.h"
@@ -256,7 +257,7 @@ private slots:
             });
         });
         QCOMPARE(app.dialogs->messages.size(), 1);
-        QCOMPARE(app.dialogs->messages[0].text, QString("Позиция не найдена: возможно, её удалили на другом рабочем месте."));
+        QCOMPARE(app.dialogs->messages[0].text, DaySync::refusalText(DaySync::Outcome::Deleted));
         QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 0);
     }
 

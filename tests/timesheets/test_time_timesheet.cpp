@@ -225,7 +225,9 @@ private slots:
             QCOMPARE(shown(f->DBGrid1, "d1"), QStringList{"5"});
             QTest::mouseClick(f->Button1, Qt::LeftButton);
             QVERIFY(f->PB->isHidden());
-            QCOMPARE(f->PB->maximum(), 29);
+            // Cleared, then shifts 1 to 4 (overtime too) written: the bar went to its end.
+            QCOMPARE(f->PB->maximum(), 5);
+            QCOMPARE(f->PB->value(), 5);
             QVERIFY(DataModule6->H_Tabel_1.isOpen());
             QCOMPARE(shown(f->DBGrid1, "d1"), QStringList{"11"});
             QCOMPARE(shown(f->DBGrid1, "d2"), QStringList{""});
@@ -266,7 +268,7 @@ private slots:
         AppHarness app(*db);
         openOn(app, QDate(2024, 4, 2), [](TForm19 *f) {
             QTest::mouseClick(f->Button1, Qt::LeftButton);
-            QCOMPARE(f->PB->maximum(), 30);
+            QCOMPARE(f->PB->value(), f->PB->maximum());
         });
         QVERIFY(app.dialogs->errors.isEmpty());
         QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel where i_type = 0"), 0);

@@ -1,0 +1,187 @@
+#include "JournalEntries.h"
+
+#include "DbError.h"
+#include "Unit6.h"
+
+#include <optional>
+
+using DaySync::Cell;
+using platform::Dataset;
+using platform::Params;
+using platform::Transaction;
+
+namespace JournalEntries {
+
+namespace {
+
+const char *const InsertEntry = R"(insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(:w, :i, :o, :cena::double precision, :kol_vo, :brak, :day, :smena, :color, :time, :vvod, 'no', 0, 0, 0, 0, 0, 0))";
+
+const char *const UpdateEntry = R"(update accounts_dep.SMENA set w_id=:w, i_id=:i, o_id=:o, cena=:cena::double precision, kol_vo=:kol_vo, brak=:brak, data=:day, smena=:smena, color=:color, time=:time, vvod=:vvod, prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, id_cons_use=0 where id=:id)";
+
+// The same position: worker, operation, product, date, shift and colour; :id excludes the entry changed.
+const char *const SamePosition = R"(select count(id) as cnt from accounts_dep.SMENA where w_id=:w and o_id=:o and i_id=:i and data=:day and smena=:smena and id<>:id and color=:color)";
+
+// The entry's stored values; "for update" keeps them until the action ends.
+const char *const ReadEntry = R"(select w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time from accounts_dep.smena where id=:id for update)";
+
+const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
+const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
+
+// A deletion or acceptance reads the entry's day, locks it, and reads again; an entry moved in between
+// starts the action over, a few times at most.
+constexpr int Attempts = 5;
+
+Cell cellOf(const Entry &entry)
+{
+    return DaySync::journalCell(entry.worker, entry.smena, entry.date);
+}
+
+std::optional<Entry> readEntry(TDataModule6 &dm, int id)
+{
+    Dataset &q = dm.Control;
+    q.close();
+    q.setSql(ReadEntry);
+    q.params() = {};
+    q.setParam("id", id);
+    q.open();
+    std::optional<Entry> entry;
+    if (!q.isEmpty()) {
+        entry = Entry{q.toInt("w_id"), q.toInt("i_id"), q.toInt("o_id"), q.value("cena"), q.toInt("kol_vo"),
+                      q.toInt("brak"), q.value("data").toDate(), q.toInt("smena"), q.toInt("color"), q.toInt("time")};
+    }
+    q.close();
+    return entry;
+}
+
+bool sameValues(const Entry &a, const Entry &b)
+{
+    return a.worker == b.worker && a.izdel == b.izdel && a.oper == b.oper &&
+           a.price.toDouble() == b.price.toDouble() && a.quantity == b.quantity && a.rejects == b.rejects &&
+           a.date == b.date && a.smena == b.smena && a.colour == b.colour && a.hours == b.hours;
+}
+
+bool positionTaken(TDataModule6 &dm, const Entry &entry, int ownId)
+{
+    Dataset &q = dm.Control;
+    q.close();
+    q.setSql(SamePosition);
+    q.params() = {};
+    q.setParam("w", entry.worker);
+    q.setParam("o", entry.oper);
+    q.setParam("i", entry.izdel);
+    q.setParam("day", entry.date);
+    q.setParam("smena", entry.smena);
+    q.setParam("color", entry.colour);
+    q.setParam("id", ownId);
+    q.open();
+    const bool taken = q.toInt("cnt") > 0;
+    q.close();
+    return taken;
+}
+
+void writeEntry(TDataModule6 &dm, const char *sql, const Entry &entry, const QDate &entered, int id = 0)
+{
+    platform::Command &c = dm.SQL_exec;
+    c.setSql(sql);
+    c.params() = {};
+    c.setParam("w", entry.worker);
+    c.setParam("i", entry.izdel);
+    c.setParam("o", entry.oper);
+    c.setParam("cena", entry.price);
+    c.setParam("kol_vo", entry.quantity);
+    c.setParam("brak", entry.rejects);
+    c.setParam("day", entry.date);
+    c.setParam("smena", entry.smena);
+    c.setParam("color", entry.colour);
+    c.setParam("time", entry.hours);
+    c.setParam("vvod", entered);
+    if (id != 0)
+        c.setParam("id", id);
+    if (c.exec() != 1)
+        throw platform::DbError("Запись журнала не найдена.", sql);
+}
+
+// Runs an action on a stored entry with its day locked: the entry is read, its day locked, and the entry read
+// again under lock; action(entry) then writes. Deleted when the entry is gone.
+template <typename Action>
+Outcome onLockedEntry(TDataModule6 &dm, int id, Action action)
+{
+    for (int attempt = 1;; ++attempt) {
+        Transaction tx(dm.ADO_DB);
+        const std::optional<Entry> seen = readEntry(dm, id);
+        if (!seen)
+            return Outcome::Deleted;
+        DaySync::lockCells(dm, {cellOf(*seen)});
+        const std::optional<Entry> locked = readEntry(dm, id);
+        if (!locked)
+            return Outcome::Deleted;
+        if (cellOf(*locked) != cellOf(*seen) && attempt < Attempts)
+            continue;
+        if (cellOf(*locked) != cellOf(*seen))
+            return Outcome::Changed;
+        action(*locked);
+        tx.commit();
+        return Outcome::Done;
+    }
+}
+
+} // namespace
+
+Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &entered)
+{
+    Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {cellOf(entry)});
+    // Under the day's lock no other workstation can add the same position meanwhile.
+    if (positionTaken(dm, entry, 0))
+        return Outcome::Duplicate;
+    writeEntry(dm, InsertEntry, entry, entered);
+    DaySync::sync(dm, cellOf(entry));
+    tx.commit();
+    return Outcome::Done;
+}
+
+Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry, const QDate &entered)
+{
+    Transaction tx(dm.ADO_DB);
+    const Cell left = cellOf(stored.entry);
+    const Cell reached = cellOf(entry);
+    DaySync::lockCells(dm, {left, reached});
+    const std::optional<Entry> now = readEntry(dm, stored.id);
+    if (!now)
+        return Outcome::Deleted;
+    if (!sameValues(*now, stored.entry))
+        return Outcome::Changed;
+    if (positionTaken(dm, entry, stored.id))
+        return Outcome::Duplicate;
+    writeEntry(dm, UpdateEntry, entry, entered, stored.id);
+    DaySync::sync(dm, reached);
+    if (left != reached)
+        DaySync::sync(dm, left);
+    tx.commit();
+    return Outcome::Done;
+}
+
+Outcome remove(TDataModule6 &dm, int id)
+{
+    return onLockedEntry(dm, id, [&](const Entry &entry) {
+        Params p;
+        p.set("id", id);
+        dm.DelSmena.setSql(DeleteEntry);
+        dm.DelSmena.params() = p;
+        dm.DelSmena.exec();
+        DaySync::sync(dm, cellOf(entry));
+    });
+}
+
+Outcome toggleAcceptance(TDataModule6 &dm, int id, const QString &shownMark)
+{
+    const QString mark = (shownMark != "да" && shownMark != "ok") ? "ok" : "no";
+    return onLockedEntry(dm, id, [&](const Entry &) {
+        Params p;
+        p.set("ok", mark);
+        p.set("id", id);
+        platform::execute(dm.ADO_DB, WriteMark, p);
+    });
+}
+
+} // namespace JournalEntries
