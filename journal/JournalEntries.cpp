@@ -21,8 +21,10 @@ const char *const UpdateEntry = R"(update accounts_dep.SMENA set w_id=:w, i_id=:
 // The same position: worker, operation, product, date, shift and colour; :id excludes the entry changed.
 const char *const SamePosition = R"(select count(id) as cnt from accounts_dep.SMENA where w_id=:w and o_id=:o and i_id=:i and data=:day and smena=:smena and id<>:id and color=:color)";
 
-// The entry's stored values; "for update" keeps them until the action ends.
-const char *const ReadEntry = R"(select w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time from accounts_dep.smena where id=:id for update)";
+// The entry's stored values.
+const char *const ReadEntry = R"(select w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time from accounts_dep.smena where id=:id)";
+// The same, kept as they are until the action ends: read only once the entry's day is locked, as the rule asks.
+const char *const ReadEntryLocked = R"(select w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time from accounts_dep.smena where id=:id for update)";
 
 const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
 const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
@@ -36,11 +38,11 @@ Cell cellOf(const Entry &entry)
     return DaySync::journalCell(entry.worker, entry.smena, entry.date);
 }
 
-std::optional<Entry> readEntry(TDataModule6 &dm, int id)
+std::optional<Entry> readEntry(TDataModule6 &dm, int id, const char *sql = ReadEntryLocked)
 {
     Dataset &q = dm.Control;
     q.close();
-    q.setSql(ReadEntry);
+    q.setSql(sql);
     q.params() = {};
     q.setParam("id", id);
     q.open();
@@ -108,7 +110,7 @@ Outcome onLockedEntry(TDataModule6 &dm, int id, Action action)
 {
     for (int attempt = 1;; ++attempt) {
         Transaction tx(dm.ADO_DB);
-        const std::optional<Entry> seen = readEntry(dm, id);
+        const std::optional<Entry> seen = readEntry(dm, id, ReadEntry);
         if (!seen)
             return Outcome::Deleted;
         DaySync::lockCells(dm, {cellOf(*seen)});

@@ -77,6 +77,8 @@ void Connection::open()
     }
     depth_ = 0;
     rollbackOnly_ = false;
+    lost_ = false;
+    opened_ = true;
 }
 
 void Connection::close()
@@ -84,6 +86,7 @@ void Connection::close()
     if (QSqlDatabase::contains(key_))
         QSqlDatabase::database(key_, false).close();
     depth_ = 0;
+    opened_ = false;
 }
 
 bool Connection::isOpen() const
@@ -93,13 +96,25 @@ bool Connection::isOpen() const
 
 bool Connection::isLost() const
 {
-    if (!isOpen())
+    // The driver closes a connection it found broken; one the program never opened or closed is not lost.
+    if (!opened_)
         return false;
+    if (lost_ || !isOpen())
+        return true;
     const QVariant handle = database().driver()->handle();
     if (qstrcmp(handle.typeName(), "PGconn*") != 0)
         return false;
     PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
     return pg == nullptr || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool Connection::failedWith(const QSqlError &error)
+{
+    // SQLSTATE class 08 is a connection exception; 57P01..57P03 an ended session or a server going down.
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith("08") || state.startsWith("57P0"))
+        lost_ = true;
+    return isLost();
 }
 
 void Connection::reopenIfLost()
@@ -119,7 +134,8 @@ void Connection::beginTransaction()
         reopenIfLost();
         QSqlDatabase db = database();
         if (!db.transaction())
-            throw DbError(isLost() ? ConnectionLostText + QString("\n") + db.lastError().text() : db.lastError().text(),
+            throw DbError(failedWith(db.lastError()) ? ConnectionLostText + QString("\n") + db.lastError().text()
+                                                     : db.lastError().text(),
                           "BEGIN");
         rollbackOnly_ = false;
     }
@@ -139,7 +155,7 @@ void Connection::commitTransaction()
     }
     if (!db.commit()) {
         QString text = db.lastError().text();
-        if (isLost())
+        if (failedWith(db.lastError()))
             text = ConnectionLostText + QString("\n") + text;
         db.rollback();
         throw DbError(text, "COMMIT");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace platform {
@@ -38,6 +39,9 @@ public:
     bool isOpen() const;
     // Whether the server side of an open connection is gone (the server restarted, the session was ended).
     bool isLost() const;
+    // Tells the connection why a statement failed; true when the failure means the connection is lost, which
+    // the next action outside a transaction then mends.
+    bool failedWith(const QSqlError &error);
     // Before the first statement of an action: a lost connection is opened again. Inside a transaction it is
     // not (what the transaction wrote is gone with it), and the statement reports the loss instead.
     void reopenIfLost();
@@ -58,6 +62,8 @@ private:
     QString connectionString_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool lost_ = false;
+    bool opened_ = false; // open() succeeded and close() has not been called since
 };
 
 // RAII scope of one user action: commits on commit(), rolls back when left without it.

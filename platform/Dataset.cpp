@@ -14,14 +14,14 @@ namespace platform {
 namespace {
 
 // Why a statement failed, as the server said it; a lost connection says so first.
-QString reason(const Connection &connection, const QSqlError &e)
+QString reason(Connection &connection, const QSqlError &e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
     if (text.isEmpty())
         text = "Сервер не сообщил причину.";
-    return connection.isLost() ? ConnectionLostText + QString("\n") + text : text;
+    return connection.failedWith(e) ? ConnectionLostText + QString("\n") + text : text;
 }
 
 // A statement with its parameters bound, ready to run.

@@ -1,6 +1,7 @@
 // The shift entry editor through the journal: pickers, prices, saving, refusals and the timesheet day.
 #include "AppHarness.h"
 #include "Clock.h"
+#include "DaySync.h"
 #include "DbGrid.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -343,6 +344,48 @@ private slots:
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
+    }
+
+    // Another workstation changes, moves or deletes the entry while the editor is open here: the save is
+    // refused with the reason, the editor stays open with what was typed, and nothing is overwritten.
+    void changeOfAnEntryChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quantity changed") << "update accounts_dep.smena set kol_vo=777" << "changed";
+        QTest::newRow("moved to another day") << "update accounts_dep.smena set data='2024-03-01'" << "changed";
+        QTest::newRow("accepted only") << "update accounts_dep.smena set ok='ok'" << "saved";
+        QTest::newRow("deleted") << "delete from accounts_dep.smena" << "deleted";
+    }
+    void changeOfAnEntryChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, expected);
+        db->addEntry(worker, op, 1, Wednesday, 8, 10);
+        DaySync::lockAndSync(*db->connectedDataModule(), DaySync::journalCell(worker, 1, Wednesday));
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            db->exec(elsewhere);
+            setBox(e->Edit6, "5");
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QCOMPARE(e->isVisible(), expected != "saved");
+            if (expected != "saved")
+                QCOMPARE(e->Edit6->text(), QString("5"));
+            e->close();
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button2, Qt::LeftButton); });
+        const auto outcome = expected == "changed" ? DaySync::Outcome::Changed : DaySync::Outcome::Deleted;
+        if (expected == "saved") {
+            QVERIFY(app.dialogs->messages.isEmpty());
+            QCOMPARE(db->dayCell(worker, "smena", 1, Wednesday).toInt(), 5);
+            return;
+        }
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, DaySync::refusalText(outcome));
+        // Nothing of this editor was written; what the other workstation wrote stands.
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where time=5"), 0);
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo=777"), elsewhere.contains("777") ? 1 : 0);
+        QCOMPARE(db->dayCell(worker, "smena", 1, Wednesday).toInt(), 8);
     }
 
     void cancelWritesNothing()

@@ -1,7 +1,9 @@
 // Login roles and the shift journal: lists, shifts, dates, colours, weekend, deletion and acceptance.
 #include "AppHarness.h"
 #include "Clock.h"
+#include "DaySync.h"
 #include "DbGrid.h"
+#include "JournalEntries.h"
 #include "Unit1.h"
 #include "Unit23.h"
 #include "Unit6.h"
@@ -14,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <mutex>
+#include <thread>
 
 using namespace platform;
 using testing::AppHarness;
@@ -282,6 +286,69 @@ private slots:
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QVERIFY(app.dialogs->problems.isEmpty());
+    }
+
+    // The date box shows a date that was typed but not applied: the deleted entry's own day is re-synced.
+    void deletionResyncsTheEntrysOwnDay()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8);
+        DaySync::lockAndSync(*db->connectedDataModule(), DaySync::journalCell(ivanov, 1, Wednesday));
+        AppHarness app(*db);
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.login("9583", [&](TForm1 *j) {
+            j->DateT->setDate(Wednesday.addDays(1)); // typed, no Enter: the list still shows Wednesday
+            QTest::mouseClick(j->Button3, Qt::LeftButton);
+        });
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
+        QVERIFY(db->dayCell(ivanov, "smena", 1, Wednesday).isNull());
+    }
+
+    // Two workstations add the same position at the same moment: one of them is told it is there.
+    void samePositionAtTheSameMomentIsAddedOnce()
+    {
+        const JournalEntries::Entry entry{ivanov, db->scalar(QString("select i_id from accounts_dep.oper where id=%1").arg(op)).toInt(),
+                                          op, "2.5", 10, 0, Wednesday, 1, 0, 8};
+        std::atomic<int> done = 0, duplicates = 0;
+        QStringList errors;
+        std::mutex guard;
+        auto workstation = [&] {
+            try {
+                const auto dm = db->connectedDataModule();
+                if (JournalEntries::add(*dm, entry, Wednesday) == JournalEntries::Outcome::Duplicate)
+                    ++duplicates;
+            } catch (const std::exception &e) {
+                std::lock_guard lock(guard);
+                errors << e.what();
+            }
+            ++done;
+        };
+        std::thread first(workstation), second(workstation);
+        first.join();
+        second.join();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(int(duplicates), 1);
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
+        QCOMPARE(db->dayCell(ivanov, "smena", 1, Wednesday).toInt(), 8);
+    }
+
+    // The server ends the program's session: the user is told the connection was lost, with the server's
+    // reason, and the next action works on a connection opened anew.
+    void lostConnectionIsToldAndReopened()
+    {
+        db->addEntry(ivanov, op, 1, Wednesday, 8);
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            Dataset pid(DataModule6->ADO_DB, "select pg_backend_pid() as pid");
+            pid.open();
+            db->exec(QString("select pg_terminate_backend(%1)").arg(pid.toInt("pid")));
+            QTest::mouseClick(j->Button8, Qt::LeftButton);
+            QCOMPARE(app.dialogs->errors.size(), 1);
+            QVERIFY2(app.dialogs->errors[0].startsWith(platform::ConnectionLostText), qPrintable(app.dialogs->errors[0]));
+            QVERIFY2(app.dialogs->errors[0].contains("terminat"), qPrintable(app.dialogs->errors[0]));
+            QTest::mouseClick(j->Button8, Qt::LeftButton);
+            QCOMPARE(app.dialogs->errors.size(), 1);
+            QCOMPARE(gridColumn(j, "time"), QStringList{"8"});
+        });
     }
 
     void failedResyncKeepsTheEntry()

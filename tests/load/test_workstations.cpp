@@ -1,0 +1,88 @@
+// Several workstations at once on one database: the timesheet stays true, nobody deadlocks, the last norm
+// row of an operation survives.
+#include "Operations.h"
+#include "TestDatabase.h"
+#include "Unit6.h"
+#include "Workshop.h"
+
+#include <QTest>
+#include <mutex>
+#include <thread>
+
+using testing::TestDatabase;
+
+class TestWorkstations : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+
+private slots:
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    // Eight workstations add, change, move, delete and accept journal entries and write maintenance entries
+    // of the same three workers around a month's turn, while another rebuilds the two months.
+    void eightWorkstationsKeepEveryCellTrue()
+    {
+        const workshop::Floor floor = workshop::prepareFloor(*db->connectedDataModule(), 3);
+        std::mutex guard;
+        QStringList errors;
+        int actions = 0, refused = 0;
+        std::atomic<bool> stop = false;
+        std::thread rebuilder([&] {
+            const QStringList failed = workshop::rebuild(*db->connectedDataModule(), floor, stop);
+            std::lock_guard lock(guard);
+            errors << failed;
+        });
+        std::vector<std::thread> workstations;
+        for (unsigned n = 1; n <= 8; ++n) {
+            workstations.emplace_back([&, n] {
+                const workshop::Tally tally = workshop::work(*db->connectedDataModule(), floor, 60, n);
+                std::lock_guard lock(guard);
+                errors << tally.errors;
+                actions += tally.actions;
+                refused += tally.refused;
+            });
+        }
+        for (std::thread &t : workstations)
+            t.join();
+        stop = true;
+        rebuilder.join();
+
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("\n---\n")));
+        QCOMPARE(actions, 8 * 60);
+        QVERIFY(db->count("select count(*) from accounts_dep.smena") > 0);
+        QVERIFY(db->count("select count(*) from accounts_dep.fatigue") > 0);
+        const auto dm = db->connectedDataModule();
+        const workshop::Verdict verdict = workshop::inspect(*dm);
+        QCOMPARE(verdict.duplicateRows, 0);
+        QCOMPARE(verdict.wrongCells, 0);
+    }
+
+    // Two workstations delete the two norm rows of an operation at the same moment: one row stays.
+    void lastNormRowSurvivesSimultaneousDeletions()
+    {
+        const int op = db->addOperation("Щит 18х600", "Шлифовка", 2);
+        db->exec(QString("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, 50, 3, 0)").arg(op));
+        const QList<int> rows = {db->scalar(QString("select min(id) from accounts_dep.norm where o_id=%1").arg(op)).toInt(),
+                                 db->scalar(QString("select max(id) from accounts_dep.norm where o_id=%1").arg(op)).toInt()};
+        const auto first = db->connectedDataModule();
+        platform::Transaction held(first->ADO_DB);
+        QVERIFY(deleteNormRow(*first, op, rows[0])); // deleted, not yet committed
+
+        std::atomic<bool> secondDone = false, secondDeleted = true;
+        std::thread second([&] {
+            secondDeleted = deleteNormRow(*db->connectedDataModule(), op, rows[1]);
+            secondDone = true;
+        });
+        QTest::qWait(300);
+        QVERIFY2(!secondDone, "the second workstation did not wait for the first one's deletion");
+        held.commit();
+        second.join();
+        QVERIFY(!secondDeleted);
+        QCOMPARE(db->count(QString("select count(*) from accounts_dep.norm where o_id=%1").arg(op)), 1);
+    }
+};
+
+QTEST_MAIN(TestWorkstations)
+#include "test_workstations.moc"
