@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QList>
 #include <cmath>
 #include <limits>
@@ -120,6 +121,14 @@ QVariant date(const Dataset &row, const QString &field)
 {
     const QVariant t = dateTime(row, field);
     return t.isNull() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(t.toDateTime().date());
+}
+
+// The server's message without what the ODBC driver adds to every failed statement.
+QString reason(const DbError &e)
+{
+    QString text = e.serverText();
+    text.remove("\nError while executing the query");
+    return text.trimmed().remove(QRegularExpression(";$"));
 }
 
 QString dayColumns(const QString &prefix)
@@ -251,7 +260,8 @@ void Importer::copy(const Step &step)
     try {
         rows.open();
     } catch (const DbError &e) {
-        throw ImportError(QString("Таблица %1 прежней базы не читается:\n%2").arg(table, e.serverText()));
+        throw ImportError(
+            QString("Таблица %1 прежней базы не читается:\n%2\n\nБаза данных не изменена.").arg(table, reason(e)));
     }
     const int total = rows.recordCount();
     for (const QString &sql : step.emptying) {
@@ -260,7 +270,7 @@ void Importer::copy(const Step &step)
         } catch (const DbError &e) {
             throw ImportError(QString("Не удалось очистить данные перед переносом таблицы %1:\n%2\n\n"
                                       "База данных не изменена.")
-                                  .arg(table, e.serverText()));
+                                  .arg(table, reason(e)));
         }
     }
     report(table, 0, total);
@@ -270,14 +280,14 @@ void Importer::copy(const Step &step)
         try {
             (this->*step.copyRow)(rows);
         } catch (const std::exception &e) {
-            const QString reason =
-                dynamic_cast<const DbError *>(&e) ? static_cast<const DbError &>(e).serverText() : e.what();
+            const auto *dbError = dynamic_cast<const DbError *>(&e);
+            const QString why = dbError ? reason(*dbError) : QString(e.what());
             throw ImportError(QString("Импорт остановлен на таблице %1, запись %2 из %3 (id %4):\n%5\n\n"
                                       "База данных не изменена.")
                                   .arg(table)
                                   .arg(n)
                                   .arg(total)
-                                  .arg(rows.text("id"), reason));
+                                  .arg(rows.text("id"), why));
         }
         report(table, n, total);
     }
@@ -478,19 +488,19 @@ Summary run(platform::Connection &main, const ProgressHandler &progress)
         source.openDataSource(SourceDataSource, QString(), SourcePassword);
     } catch (const DbError &e) {
         throw ImportError(QString("Нет подключения к прежней базе (источник данных ODBC «%1»):\n%2")
-                              .arg(SourceDataSource, e.serverText()));
+                              .arg(SourceDataSource, reason(e)));
     }
     Connection target("PGSQL");
     try {
         target.openDataSource(TargetDataSource, TargetUser, QString());
     } catch (const DbError &e) {
         throw ImportError(QString("Нет подключения к базе, в которую идёт импорт (источник данных ODBC «%1»):\n%2")
-                              .arg(TargetDataSource, e.serverText()));
+                              .arg(TargetDataSource, reason(e)));
     }
     try {
         return Importer(main, source, target, progress).run();
     } catch (const DbError &e) {
-        throw ImportError(QString("Импорт не выполнен:\n%1\n\nБаза данных не изменена.").arg(e.serverText()));
+        throw ImportError(QString("Импорт не выполнен:\n%1\n\nБаза данных не изменена.").arg(reason(e)));
     }
 }
 
