@@ -30,10 +30,11 @@ const char *const TargetUser = "sys";
 // advisory locks take two numbers, so a one-number lock never meets them.
 const char *const TryImportLock = "select pg_try_advisory_xact_lock(7461626500) as got";
 
-// Nothing a workstation writes may slip in between the emptying and the refilling, nor read a half-done
-// import: every table the import rewrites is locked against writers until the import commits or rolls
-// back. Readers go on reading what was there before. Journal and timesheet first, as workstations write
-// them in that order.
+// Nothing a workstation writes may slip in between the emptying and the refilling: every table the import
+// rewrites is locked against writers until the import commits or rolls back. The import touches every
+// timesheet cell, so this table lock stands in for the day sync's cell locks; writers holding those wait
+// here for the import, never the other way round. Readers go on reading what was there before. Journal and
+// timesheet first, as workstations write them in that order.
 const char *const LockTargets =
     "lock table accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person, accounts_dep.oper, "
     "accounts_dep.norm, accounts_dep.vid_oper, cmn_gds_and_srv.gds_and_srv in share row exclusive mode";
