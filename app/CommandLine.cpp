@@ -6,7 +6,6 @@
 #include "Startup.h"
 
 #include <QCoreApplication>
-#include <iterator>
 
 namespace {
 

@@ -32,8 +32,8 @@ const char *const TryImportLock = "select pg_try_advisory_xact_lock(7461626500) 
 
 // Nothing a workstation writes may slip in between the emptying and the refilling: every table the import
 // rewrites is locked against writers until the import commits or rolls back. The import touches every
-// timesheet cell, so this table lock stands in for the day sync's cell locks; writers holding those wait
-// here for the import, never the other way round. Readers go on reading what was there before. Journal and
+// timesheet cell, so this table lock stands in for the day sync's cell locks: a writer holding cell locks
+// waits at its first write until the import ends. Readers go on reading what was there before. Journal and
 // timesheet first, as workstations write them in that order.
 const char *const LockTargets =
     "lock table accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person, accounts_dep.oper, "
