@@ -1,5 +1,6 @@
 // Entry point: creates every window once, in a fixed order, and runs the message loop.
 #include "BuildVersion.h"
+#include "CommandLine.h"
 #include "Locale.h"
 #include "Messages.h"
 #include "Program.h"
@@ -10,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Checked before any window exists: a command needs no display.
+    if (isCommandLineCommand(argc, argv))
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Табель");
     platform::installRussianTranslations(app);

@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include "ImportMenu.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -53,6 +54,7 @@ void createScreens(const QStringList &args)
     new TForm25;
     new TForm26;
     new TForm27;
+    connectImportMenu();
 }
 
 void destroyScreens()

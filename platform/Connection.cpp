@@ -81,6 +81,26 @@ void Connection::open()
     opened_ = true;
 }
 
+void Connection::openDataSource(const QString &dataSource, const QString &user, const QString &password)
+{
+    close();
+    if (QSqlDatabase::contains(key_) && QSqlDatabase::database(key_, false).driverName() != "QODBC")
+        QSqlDatabase::removeDatabase(key_);
+    QSqlDatabase db = QSqlDatabase::contains(key_) ? QSqlDatabase::database(key_, false)
+                                                    : QSqlDatabase::addDatabase("QODBC", key_);
+    db.setDatabaseName(dataSource);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (!db.open()) {
+        QString text = db.lastError().text();
+        if (!password.isEmpty())
+            text.replace(password, "***");
+        throw DbError(text, QString("Подключение к источнику данных ODBC %1").arg(dataSource));
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+}
+
 void Connection::close()
 {
     if (QSqlDatabase::contains(key_))

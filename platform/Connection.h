@@ -35,6 +35,9 @@ public:
 
     // Opens with the parameters of the connection string; throws DbError without the password in it.
     void open();
+    // Opens an ODBC data source declared on this machine, by its bare name (not "DSN=..."), as the user
+    // given; an empty user or password leaves them to the data source's own settings.
+    void openDataSource(const QString &dataSource, const QString &user, const QString &password);
     void close();
     bool isOpen() const;
     // Whether the server side of an open connection is gone (the server restarted, the session was ended).
