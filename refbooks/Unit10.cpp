@@ -1,5 +1,6 @@
 #include "Unit10.h"
 
+#include "DaySync.h"
 #include "Dataset.h"
 #include "EditorWindow.h"
 #include "Messages.h"
@@ -25,7 +26,8 @@ const char *const TakenByOther = "select count(*) as cnt from accounts_dep.OPER 
                                  "and i_id=:i_id and id<>:id";
 const char *const Oper_ins =
     "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (:vid, :naimen, :i_id, 0) returning id";
-const char *const Oper_ed = "update accounts_dep.oper set vid=:vid, naimen=:naimen,  i_id=:i_id where id=:id";
+const char *const Oper_ed =
+    "update accounts_dep.oper set vid=:vid, naimen=:naimen,  i_id=:i_id where id=:id and xmin::text=:version";
 // A new operation gets one norm row (norm 0, price 0, no bonus): the list shows only operations with
 // norms, and the norms are edited from the list.
 const char *const FirstNorm = "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)";
@@ -95,6 +97,7 @@ void TForm10::openForChange(const Dataset &oper)
     IzdelId = oper.toInt("i_id");
     VidId = oper.toInt("oper_vid");
     OperId = oper.toInt("id");
+    RowVersion = DataModule6->RowVersion("accounts_dep.oper", OperId);
     showModal(this);
 }
 
@@ -133,22 +136,29 @@ void TForm10::Button1Click()
     p.set("i_id", IzdelId);
     if (change)
         p.set("id", OperId);
-    if (DataModule6->CheckExists(change ? TakenByOther : Taken, "Операция с такими параметрами уже заведена!", p))
-        return;
-
     int written = OperId;
-    if (change) {
-        execute(DataModule6->ADO_DB, Oper_ed, p);
-    } else {
-        Transaction tx(DataModule6->ADO_DB);
-        Dataset inserted(DataModule6->ADO_DB, Oper_ins);
-        inserted.params() = p;
-        inserted.open();
-        written = inserted.toInt("id");
-        Params norm;
-        norm.set("o_id", written);
-        execute(DataModule6->ADO_DB, FirstNorm, norm);
-        tx.commit();
+    bool stale = false;
+    const bool passed = DataModule6->WriteUnlessExists(
+        "accounts_dep.oper", change ? TakenByOther : Taken, "Операция с такими параметрами уже заведена!", p, [&] {
+            if (change) {
+                Params row = p;
+                row.set("version", RowVersion);
+                stale = execute(DataModule6->ADO_DB, Oper_ed, row) != 1;
+                return;
+            }
+            Dataset inserted(DataModule6->ADO_DB, Oper_ins);
+            inserted.params() = p;
+            inserted.open();
+            written = inserted.toInt("id");
+            Params norm;
+            norm.set("o_id", written);
+            execute(DataModule6->ADO_DB, FirstNorm, norm);
+        });
+    if (!passed)
+        return;
+    if (stale) {
+        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
     }
     Dataset &list = DataModule6->Oper;
     list.reopen();

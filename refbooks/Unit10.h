@@ -16,6 +16,9 @@ class Dataset;
 class TForm10 : public platform::Form {
     Q_OBJECT
 public:
+    // The row as this editor read it when it opened (change mode): a save is refused once another
+    // workstation changed or deleted it.
+    QString RowVersion;
     explicit TForm10(QWidget *parent = nullptr);
     ~TForm10() override;
 

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "DaySync.h"
 #include "DbLookupCombo.h"
 #include "EditorWindow.h"
 #include "Messages.h"
@@ -25,7 +26,8 @@ const char *const DepartmentSql = "select * from cmn_department.department order
 
 const char *const InsertWorker = "INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES(:fio, :department)";
 const char *const UpdateWorker =
-    "UPDATE accounts_dep.person SET fio=:fio, s_staffpos_hl=:department where accounts_dep.person.id=:id";
+    "UPDATE accounts_dep.person SET fio=:fio, s_staffpos_hl=:department where accounts_dep.person.id=:id "
+    "and xmin::text=:version";
 
 DbLookupCombo *lookup(Dataset &list)
 {
@@ -105,9 +107,14 @@ void TForm2::Button1Click()
     // What the list shows; a worker whose department the list cannot show keeps the stored one.
     p.set("department", LCB_department->currentIndex() >= 0 ? LCB_department->currentText()
                                                             : (Tag == 2 ? storedDepartment_ : QString("")));
-    if (Tag == 2)
+    if (Tag == 2) {
         p.set("id", WorkerId);
-    execute(DataModule6->ADO_DB, Tag == 2 ? UpdateWorker : InsertWorker, p);
+        p.set("version", RowVersion);
+    }
+    if (execute(DataModule6->ADO_DB, Tag == 2 ? UpdateWorker : InsertWorker, p) != 1) {
+        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
     close();
 }
 

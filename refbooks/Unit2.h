@@ -33,6 +33,9 @@ public:
 
     // The worker being changed (mode 2).
     int WorkerId = 0;
+    // The row as this editor read it when it opened (change mode): a save is refused once another
+    // workstation changed or deleted it.
+    QString RowVersion;
 
     // Reads the three lookups afresh, so the lists show the ERP's current data.
     void reopenLookups();

@@ -106,6 +106,7 @@ void TForm3::Button2Click()
     const int recNo = izdel.recNo();
     Form7->setWindowTitle("Изменение данных изделия");
     Form7->Tag = 2;
+    Form7->RowVersion = DataModule6->RowVersion("cmn_gds_and_srv.gds_and_srv", izdel.value("id"));
     Form7->Edit1->setText(izdel.text("marka").trimmed());
     Form7->Edit2->setText(displayText(izdel.value("massa")).trimmed());
     Form7->item.open();

@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "DaySync.h"
 #include "DbLookupCombo.h"
 #include "EditorWindow.h"
 #include "Messages.h"
@@ -28,7 +29,7 @@ const char *const InsertProduct =
     "VALUES(:marka, '', 6, :massa, :item)";
 const char *const UpdateProduct =
     "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=:marka, s_description='', id_msm_bs=6, massa=:massa, "
-    "id_class_item=:item where id=:id";
+    "id_class_item=:item where id=:id and xmin::text=:version";
 
 } // namespace
 
@@ -93,13 +94,22 @@ void TForm7::Button1Click()
     p.set("marka", mark);
     if (change)
         p.set("id", DataModule6->Izdel.value("id"));
-    if (DataModule6->CheckExists(change ? MarkTakenByOther : MarkTaken, "Такая марка изделия уже заведена!", p))
-        return;
+    Params row = p;
     // Bound as the decimal text the server reads, with a point whatever separator was typed or shown,
     // so neither the workstation's nor the database's separator can change the number.
-    p.set("massa", QString(factor).replace(',', '.'));
-    p.set("item", group);
-    execute(DataModule6->ADO_DB, change ? UpdateProduct : InsertProduct, p);
+    row.set("massa", QString(factor).replace(',', '.'));
+    row.set("item", group);
+    if (change)
+        row.set("version", RowVersion);
+    bool written = true;
+    if (!DataModule6->WriteUnlessExists("accounts_dep.izdel", change ? MarkTakenByOther : MarkTaken,
+                                        "Такая марка изделия уже заведена!", p,
+                                        [&] { written = execute(DataModule6->ADO_DB, change ? UpdateProduct : InsertProduct, row) == 1; }))
+        return;
+    if (!written) {
+        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
     DataModule6->Izdel.reopen();
     close();
 }

@@ -15,6 +15,9 @@ class DbLookupCombo;
 class TForm7 : public platform::Form {
     Q_OBJECT
 public:
+    // The row as this editor read it when it opened (change mode): a save is refused once another
+    // workstation changed or deleted it.
+    QString RowVersion;
     explicit TForm7(QWidget *parent = nullptr);
     ~TForm7() override;
 

@@ -71,6 +71,7 @@ void TForm8::Button2Click()
         return;
     Form9->setWindowTitle("Изменение данных вида операции");
     Form9->Tag = 2;
+    Form9->RowVersion = DataModule6->RowVersion("accounts_dep.vid_oper", kinds.value("id"));
     Form9->Edit1->setText(kinds.text("vid").trimmed());
     showModal(Form9);
 }

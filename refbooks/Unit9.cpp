@@ -1,5 +1,6 @@
 #include "Unit9.h"
 
+#include "DaySync.h"
 #include "EditorWindow.h"
 #include "Messages.h"
 #include "Unit6.h"
@@ -21,7 +22,7 @@ const char *const KindTakenByOther =
 
 // The kinds list's own rows: a new row, or the current row's name.
 const char *const InsertKind = "insert into accounts_dep.vid_oper(vid) values(:vid)";
-const char *const UpdateKind = "update accounts_dep.vid_oper set vid=:vid where id=:id";
+const char *const UpdateKind = "update accounts_dep.vid_oper set vid=:vid where id=:id and xmin::text=:version";
 
 } // namespace
 
@@ -65,9 +66,18 @@ void TForm9::Button1Click()
     p.set("vid", name);
     if (change)
         p.set("id", kinds.toInt("id"));
-    if (DataModule6->CheckExists(change ? KindTakenByOther : KindTaken, "Такая операция уже заведена!", p))
+    Params row = p;
+    if (change)
+        row.set("version", RowVersion);
+    bool written = true;
+    if (!DataModule6->WriteUnlessExists("accounts_dep.vid_oper", change ? KindTakenByOther : KindTaken,
+                                        "Такая операция уже заведена!", p,
+                                        [&] { written = execute(DataModule6->ADO_DB, change ? UpdateKind : InsertKind, row) == 1; }))
         return;
-    execute(DataModule6->ADO_DB, change ? UpdateKind : InsertKind, p);
+    if (!written) {
+        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
     kinds.reopen();
     close();
 }

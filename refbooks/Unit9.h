@@ -10,6 +10,9 @@ class QPushButton;
 class TForm9 : public platform::Form {
     Q_OBJECT
 public:
+    // The row as this editor read it when it opened (change mode): a save is refused once another
+    // workstation changed or deleted it.
+    QString RowVersion;
     explicit TForm9(QWidget *parent = nullptr);
     ~TForm9() override;
 
