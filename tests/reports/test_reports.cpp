@@ -10,6 +10,7 @@
 #include "Unit18.h"
 #include "Unit20.h"
 #include "Unit21.h"
+#include "Unit6.h"
 #include "XlsxReadBack.h"
 
 #include <QAction>
@@ -387,6 +388,51 @@ private slots:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(rows, expected);
         QCOMPARE(lines(doc, "page footer"), QStringList{"page footer: 1"});
+    }
+
+    // Names read in Russian order everywhere: Ё and ё with Е, case second, not by their codes.
+    void namesComeInRussianOrder()
+    {
+        const QStringList russian{"Абрамов А.А.", "Борисов Б.Б.", "елисеев е.е.", "Ёлкин Ю.Ю.", "Ершов Е.Е.",
+                                  "Федоров Ф.Ф.", "Фёдоров Ф.Ф.", "Фролов Ф.Ф.", "Эйхе Э.Э.", "Яшин Я.Я."};
+        for (const char *fio : {"Яшин Я.Я.", "Фёдоров Ф.Ф.", "елисеев е.е.", "Фролов Ф.Ф.", "Ёлкин Ю.Ю.",
+                                   "Эйхе Э.Э.", "Ершов Е.Е.", "Федоров Ф.Ф."}) {
+            const int w = db->addWorker(fio);
+            shop->entry(w, 601, "2024-03-04", 1, 0, "1", 0);
+        }
+        db->exec("insert into accounts_dep.h_tabel (w_id, smena, month, year, d4, i_type) "
+                 "select distinct w_id, 1, 3, 2024, 8, 0 from accounts_dep.smena");
+        const auto column = [](Dataset &query, const QString &field) {
+            query.open();
+            QStringList names;
+            for (int row = 0; row < query.recordCount(); ++row)
+                names << query.valueAt(row, field).toString();
+            query.close();
+            return names;
+        };
+        const auto groups = [](const ReportDocument &doc) {
+            QStringList names;
+            for (const PrintedBand &b : doc.bands(doc.bands("group 1").isEmpty() ? "detail" : "group 1"))
+                names << b.texts.first();
+            return names;
+        };
+
+        AppHarness app(*db);
+        QCOMPARE(column(DataModule6->Workers, "fio"), russian);
+        Dataset &timesheet = DataModule6->H_Tabel_1;
+        timesheet.setParam("mnth", 3);
+        timesheet.setParam("yea", 2024);
+        timesheet.setParam("date1", March);
+        timesheet.setParam("date2", April);
+        QCOMPARE(column(timesheet, "fio"), russian);
+        Form15->showPreview(3, 2024);
+        fromMenu(app, "9583", [](TForm18 *f) {
+            QTest::mouseClick(f->Button4, Qt::LeftButton);
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        QCOMPARE(app.dialogs->previews.size(), 3);
+        for (const ReportDocument &doc : app.dialogs->previews)
+            QCOMPARE(groups(doc), russian);
     }
 
     void longTimesheetRepeatsTheDayLabelsOnEveryPage()
