@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -246,6 +247,20 @@ private slots:
                        }));
     }
 
+    // Nothing on the workstation opens workbooks: the export still completes and says where the file is.
+    void exportNobodyCanOpenIsReportedWithItsPath()
+    {
+        AppHarness app(*db);
+        office::setWorkbookOpener([](const QString &) { return false; });
+        fromMenu(app, "9583", [&](TForm18 *f) {
+            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY(app.dialogs->messages[0].text.contains(QDir::toNativeSeparators(office::savedPath())));
+        QCOMPARE(testing::readXlsx(office::savedPath()).value("E1").toString(), QString("Кол-во"));
+    }
+
     void failedExportClosesItsQueryAndALaterOneReadsTheNewChoice()
     {
         AppHarness app(*db);
@@ -263,7 +278,8 @@ private slots:
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QCOMPARE(app.dialogs->messages[0].text, QString("Невозможно открыть Microsoft Excel."));
-        QCOMPARE(app.dialogs->messages[1].text, QString("Ошибка открытия файла Microsoft Excel."));
+        QVERIFY(app.dialogs->messages[1].text.startsWith("Ошибка открытия файла Microsoft Excel.\n"));
+        QVERIFY(app.dialogs->messages[1].text.contains("/proc/no-such-folder"));
         QCOMPARE(app.openedWorkbooks.size(), 1);
         const testing::XlsxSheet sheet = testing::readXlsx(app.openedWorkbooks[0]);
         QCOMPARE(sheet.value("A2").toString() + " " + sheet.value("C2").toString(), QString("Вагонка Заготовки"));
@@ -396,7 +412,7 @@ private slots:
         const QStringList russian{"Абрамов А.А.", "Борисов Б.Б.", "елисеев е.е.", "Ёлкин Ю.Ю.", "Ершов Е.Е.",
                                   "Федоров Ф.Ф.", "Фёдоров Ф.Ф.", "Фролов Ф.Ф.", "Эйхе Э.Э.", "Яшин Я.Я."};
         for (const char *fio : {"Яшин Я.Я.", "Фёдоров Ф.Ф.", "елисеев е.е.", "Фролов Ф.Ф.", "Ёлкин Ю.Ю.",
-                                   "Эйхе Э.Э.", "Ершов Е.Е.", "Федоров Ф.Ф."}) {
+                                "Эйхе Э.Э.", "Ершов Е.Е.", "Федоров Ф.Ф."}) {
             const int w = db->addWorker(fio);
             shop->entry(w, 601, "2024-03-04", 1, 0, "1", 0);
         }
