@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -24,6 +25,18 @@ Qt::Alignment alignment(ReportAlign align)
         break;
     }
     return Qt::AlignLeft;
+}
+
+// The font, made smaller where the text would not fit the width otherwise: a text never leaves its cell.
+QFont fitted(QFont font, const QString &text, double width, QPaintDevice *device)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const double wide = QFontMetricsF(font, device).horizontalAdvance(text);
+        if (wide <= width || font.pointSizeF() <= 1)
+            break;
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / wide * 0.98));
+    }
+    return font;
 }
 
 QRectF scaled(const QRectF &mm, double dotsPerMm)
@@ -57,12 +70,12 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
             font.setStyleHint(QFont::SansSerif);
             font.setPointSizeF(item.font.points);
             font.setBold(item.font.bold);
-            painter.setFont(font);
-            painter.setPen(item.colour);
             // A little air on the sides, as a cell of a table has.
             const double pad = 0.3 * dotsPerMm;
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), int(alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine),
-                             item.text);
+            const QRectF cell = r.adjusted(pad, 0, -pad, 0);
+            painter.setFont(fitted(font, item.text, cell.width(), painter.device()));
+            painter.setPen(item.colour);
+            painter.drawText(cell, int(alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine), item.text);
             break;
         }
         }

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Office.h"
 #include "RadioGroup.h"
+#include "ReportPrint.h"
 #include "Unit1.h"
 #include "Unit15.h"
 #include "Unit16.h"
@@ -16,7 +17,10 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTest>
 
@@ -72,6 +76,93 @@ QStringList lines(const ReportDocument &doc, const QString &kind = {})
     for (const PrintedBand &b : kind.isEmpty() ? doc.bands() : doc.bands(kind))
         out << b.kind + ": " + b.texts.join(" | ");
     return out;
+}
+
+// A word of a PDF page as pdftotext finds it, in points from the top left corner of the sheet.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+QList<QList<PdfWord>> pdfWords(const QString &pdf)
+{
+    QProcess tool;
+    tool.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!tool.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<QList<PdfWord>> pages;
+    for (const QString &page : html.split("<page ").mid(1)) {
+        QList<PdfWord> words;
+        for (auto m = word.globalMatch(page); m.hasNext();) {
+            const auto w = m.next();
+            QString text = w.captured(5);
+            text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+            words << PdfWord{text, QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                          QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+        }
+        pages << words;
+    }
+    return pages;
+}
+
+// What is wrong with a document's texts as its PDF shows them: a text run into its neighbour or cut
+// (its words are not the words printed), a word outside its cell or off the sheet, words that touch.
+QStringList layoutFaults(const ReportDocument &doc, const QString &pdf)
+{
+    if (const QString failure = writeReportPdf(doc, pdf); !failure.isEmpty())
+        return {failure};
+    const QList<QList<PdfWord>> pages = pdfWords(pdf);
+    if (pages.size() != doc.pages.size())
+        return {QString("%1 pages in the PDF, %2 in the document").arg(pages.size()).arg(doc.pages.size())};
+    const double pt = 72 / 25.4;
+    const QSizeF area = doc.printableSize();
+    const QRectF printable(doc.margin * pt, doc.margin * pt, area.width() * pt, area.height() * pt);
+    QStringList faults;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString where = QString("%1, page %2: ").arg(doc.title).arg(p + 1);
+        const QList<PdfWord> &words = pages[p];
+        QStringList expected, found;
+        QList<QRectF> cells;
+        for (const ReportItem &item : doc.pages[p].items) {
+            if (item.kind != ReportItem::Kind::Text)
+                continue;
+            expected << item.text.split(' ', Qt::SkipEmptyParts);
+            cells << QRectF(item.rect.topLeft() * pt, item.rect.size() * pt).translated(printable.topLeft());
+        }
+        for (const PdfWord &w : words)
+            found << w.text;
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        if (found != expected) {
+            QStringList missing, extra;
+            for (const QString &e : expected)
+                if (!found.contains(e))
+                    missing << e;
+            for (const QString &f : found)
+                if (!expected.contains(f))
+                    extra << f;
+            faults << where + "printed \"" + missing.join(' ') + "\" came out as \"" + extra.join(' ') + "\"";
+        }
+        for (int i = 0; i < words.size(); ++i) {
+            const QRectF &box = words[i].box;
+            if (!printable.contains(box.center()) || box.left() < printable.left() - 0.5 || box.right() > printable.right() + 0.5)
+                faults << where + "\"" + words[i].text + "\" is off the printable area";
+            const auto cell = std::find_if(cells.cbegin(), cells.cend(), [&](const QRectF &c) { return c.contains(box.center()); });
+            if (cell != cells.cend() && (box.left() < cell->left() - 0.2 || box.right() > cell->right() + 0.2))
+                faults << where + "\"" + words[i].text + "\" leaves its cell";
+            for (int j = i + 1; j < words.size(); ++j) {
+                const QRectF &other = words[j].box;
+                const bool sameLine = box.top() < other.bottom() && other.top() < box.bottom();
+                const double gap = std::max(other.left() - box.right(), box.left() - other.right());
+                if (sameLine && gap < 1.0)
+                    faults << where + "\"" + words[i].text + "\" touches \"" + words[j].text + "\"";
+            }
+        }
+    }
+    return faults;
 }
 
 // The report screen opened from the journal's menu with the script; the clock fixes today.
@@ -303,6 +394,59 @@ private slots:
         QVERIFY(lines(docs[0], "footer 1").contains("footer 1: 1,50"));
         QCOMPARE(lines(docs[1], "group 1"), workers);
         QVERIFY(lines(docs[1], "footer 1").contains("footer 1: 0 | 1 | 1,50"));
+    }
+
+    // The five printed layouts, read back from their PDFs word by word: on the demo data, and on a shop
+    // whose totals run to nine digits before the point.
+    void printedLayoutsKeepEveryTextWholeAndApart()
+    {
+        const auto printAll = [](AppHarness &app, const QDate &from, const QDate &to) {
+            fromMenu(app, "9583", [&](TForm18 *f) {
+                f->DTPicker1->setDate(from);
+                f->DTPicker2->setDate(to);
+                for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
+                    QTest::mouseClick(b, Qt::LeftButton);
+            });
+            Form15->showPreview(from.month(), from.year());
+            return app.dialogs->previews;
+        };
+        QTemporaryDir pdfs;
+        QStringList faults;
+        const auto check = [&](const QList<ReportDocument> &docs, const QString &data) {
+            QCOMPARE(docs.size(), 5);
+            for (int i = 0; i < docs.size(); ++i)
+                faults << layoutFaults(docs[i], pdfs.filePath(QString("%1 %2.pdf").arg(data).arg(i)));
+        };
+
+        {
+            Clock::set({});
+            const QDate today = Clock::today();
+            const QDate month(today.year(), today.month(), 1);
+            TestDatabase demo("tabel_demo");
+            AppHarness app(demo);
+            const QList<ReportDocument> docs = printAll(app, month.addMonths(-1), month.addMonths(1));
+            QVERIFY(docs[2].pages.size() > 1);
+            check(docs, "demo");
+        }
+
+        const int worker = db->addWorker("Константинопольский-Преображенский Александр Вячеславович");
+        for (int i = 0; i < 3; ++i)
+            shop->entry(worker, 601 + i, QString("2024-03-%1").arg(10 + i), 2000000, 32000, "99.9999", 1234567);
+        db->exec(QString("update cmn_gds_and_srv.gds_and_srv set massa=120"));
+        QString days;
+        for (int d = 1; d <= 31; ++d)
+            days += QString(", d%1").arg(d);
+        db->exec(QString("insert into accounts_dep.h_tabel (w_id, smena, month, year%1, i_type) values (%2, 1, 3, 2024%3, 0)")
+                     .arg(days)
+                     .arg(worker)
+                     .arg(QString(", 24").repeated(31)));
+        AppHarness app(*db);
+        const QList<ReportDocument> docs = printAll(app, March, April);
+        QVERIFY(docs[0].bands("summary").first().texts.last().size() >= 12);
+        check(docs, "large");
+        for (const QString &fault : faults)
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
     }
 
     void periodPresetByTheJournal_data()
