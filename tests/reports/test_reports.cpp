@@ -396,6 +396,33 @@ private slots:
         QVERIFY(lines(docs[1], "footer 1").contains("footer 1: 0 | 1 | 1,50"));
     }
 
+    // In every band of the five layouts the cells stand apart and inside the page, so that what one prints
+    // never covers another, whatever the data.
+    void layoutCellsStandApart()
+    {
+        AppHarness app(*db);
+        for (PrintedReport *report : std::initializer_list<PrintedReport *>{Form15, Form16, Form17, Form20, Form21}) {
+            const ReportLayout &l = report->layout();
+            const double pageWidth = l.orientation == ReportOrientation::Portrait ? 190 : 277;
+            QList<const ReportBand *> bands{&l.header, &l.detail, &l.summary, &l.pageFooter};
+            for (const ReportGroup &g : l.groups)
+                bands << &g.header << &g.footer;
+            for (const ReportBand *band : bands) {
+                QList<QRectF> cells;
+                for (const ReportElement &e : band->elements)
+                    cells << QRectF(e.left, e.top, e.width > 0 ? e.width : pageWidth - e.left,
+                                    e.height > 0 ? e.height : band->height - e.top)
+                                 .adjusted(0, 0, -1e-6, -1e-6); // cells that only touch stand apart
+                for (int i = 0; i < cells.size(); ++i) {
+                    const QString what = QString("%1, cell %2").arg(report->query().sql().left(40)).arg(i);
+                    QVERIFY2(cells[i].right() <= pageWidth + 1e-9, qPrintable(what));
+                    for (int j = i + 1; j < cells.size(); ++j)
+                        QVERIFY2(!cells[i].intersects(cells[j]), qPrintable(what + QString(" and %1").arg(j)));
+                }
+            }
+        }
+    }
+
     // The five printed layouts, read back from their PDFs word by word: on the demo data, and on a shop
     // whose totals run to nine digits before the point.
     void printedLayoutsKeepEveryTextWholeAndApart()
