@@ -1,6 +1,7 @@
 #include "Office.h"
 
 #include "Clock.h"
+#include "FileNames.h"
 #include "Messages.h"
 #include "Spreadsheet.h"
 
@@ -41,16 +42,6 @@ void error(const QString &text, const QString &title)
     platform::messageBox(text, title, MsgIcon::Error, MsgButtons::Ok);
 }
 
-// A file name made of the title: characters that file systems refuse become "_".
-QString fileStem(const QString &title)
-{
-    QString stem = title.trimmed();
-    for (QChar &c : stem)
-        if (QString(R"(/\:*?"<>|)").contains(c) || c.unicode() < 32)
-            c = '_';
-    return stem.isEmpty() ? QString("Книга") : stem;
-}
-
 // Why no file can be made in the folder, in the user's words; empty when files can be made there.
 QString folderProblem(const QString &folder)
 {
@@ -85,7 +76,7 @@ QString folderProblem(const QString &folder)
 // this program or another, can never write into one file. Empty when no file can be made.
 QString reserveWorkbookFile(const QString &folder, const QString &title)
 {
-    const QString base = fileStem(title) + " " + platform::Clock::now().toString("yyyy-MM-dd HH-mm");
+    const QString base = platform::fileNameFrom(title, "Книга") + " " + platform::Clock::now().toString("yyyy-MM-dd HH-mm");
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base + ".xlsx" : QString("%1 (%2).xlsx").arg(base).arg(n);
         QFile file(QDir(folder).filePath(name));

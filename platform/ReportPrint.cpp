@@ -1,6 +1,12 @@
 #include "ReportPrint.h"
 
+#include "FileNames.h"
+#include "Messages.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,6 +15,8 @@
 #include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QToolBar>
 
 namespace platform {
 
@@ -92,6 +100,7 @@ void setUpPrinter(QPrinter &printer, const ReportDocument &document)
                                                                                           : QPageLayout::Landscape,
                                       QMarginsF(m, m, m, m), QPageLayout::Millimeter));
     printer.setDocName(document.title);
+    printer.setCreator("Табель");
 }
 
 bool printReport(const ReportDocument &document, QPrinter &printer)
@@ -120,6 +129,30 @@ QString writeReportPdf(const ReportDocument &document, const QString &path)
     return {};
 }
 
+QString proposedPdfFileName(const ReportDocument &document)
+{
+    return fileNameFrom(document.title, "Отчет") + ".pdf";
+}
+
+namespace {
+
+// Asks where to save the document as PDF, proposing its title in the documents folder, and saves it.
+void savePdf(QWidget *parent, const ReportDocument &document)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(parent, "Сохранить отчет в PDF",
+                                                QDir(folder).filePath(proposedPdfFileName(document)),
+                                                "Документ PDF (*.pdf)");
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (const QString failure = writeReportPdf(document, path); !failure.isEmpty())
+        messageBox(failure, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
 void previewReport(const ReportDocument &document)
 {
     if (ReportPreviewBackend *backend = reportPreviewBackend()) {
@@ -135,6 +168,11 @@ void previewReport(const ReportDocument &document)
                      [&document](QPrinter *target) { printReport(document, *target); });
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitInView();
+    if (auto *toolbar = dialog.findChild<QToolBar *>()) {
+        QAction *save = toolbar->addAction("PDF");
+        save->setToolTip("Сохранить отчет в PDF");
+        QObject::connect(save, &QAction::triggered, &dialog, [&] { savePdf(&dialog, document); });
+    }
     // Without a window manager to maximize it, the preview still takes the whole screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dialog.setGeometry(screen->availableGeometry());

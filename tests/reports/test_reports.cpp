@@ -396,6 +396,32 @@ private slots:
         QVERIFY(lines(docs[1], "footer 1").contains("footer 1: 0 | 1 | 1,50"));
     }
 
+    // A PDF of a report is called by the report and its period, in its properties and in its file name.
+    void savedPdfNamesTheReportAndItsPeriod()
+    {
+        AppHarness app(*db);
+        fromMenu(app, "9583", [](TForm18 *f) { QTest::mouseClick(f->Button3, Qt::LeftButton); });
+        Form15->showPreview(3, 2024);
+        const QList<ReportDocument> &docs = app.dialogs->previews;
+        QCOMPARE(docs.size(), 2);
+        const QStringList titles{"Детальный отчет по продукции за период с 01.03.2024 по 01.04.2024",
+                                 "Табель, Март 2024 г."};
+        QTemporaryDir dir;
+        for (int i = 0; i < docs.size(); ++i) {
+            QCOMPARE(docs[i].title, titles[i]);
+            QCOMPARE(proposedPdfFileName(docs[i]), titles[i] + ".pdf");
+            const QString pdf = dir.filePath(proposedPdfFileName(docs[i]));
+            QCOMPARE(writeReportPdf(docs[i], pdf), QString());
+            QProcess info;
+            info.start("pdfinfo", {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString properties = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(properties.contains(QRegularExpression("Title: +" + QRegularExpression::escape(titles[i]) + "\n")),
+                     qPrintable(properties));
+            QVERIFY(properties.contains(QRegularExpression("Creator: +Табель\n")));
+        }
+    }
+
     // In every band of the five layouts the cells stand apart and inside the page, so that what one prints
     // never covers another, whatever the data.
     void layoutCellsStandApart()
