@@ -1,15 +1,19 @@
 #include "Office.h"
 
 #include "Clock.h"
+#include "FileNames.h"
 #include "Messages.h"
 #include "Spreadsheet.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUuid>
 
+#include <filesystem>
 #include <memory>
 
 using platform::MsgButtons;
@@ -38,29 +42,72 @@ void error(const QString &text, const QString &title)
     platform::messageBox(text, title, MsgIcon::Error, MsgButtons::Ok);
 }
 
-// A file name made of the title: characters that file systems refuse become "_".
-QString fileStem(const QString &title)
+// Why no file can be made in the folder, in the user's words; empty when files can be made there.
+QString folderProblem(const QString &folder)
 {
-    QString stem = title.trimmed();
-    for (QChar &c : stem)
-        if (QString(R"(/\:*?"<>|)").contains(c) || c.unicode() < 32)
-            c = '_';
-    return stem.isEmpty() ? QString("Книга") : stem;
+    const std::filesystem::path path(folder.toStdU16String());
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error) {
+        // Made and removed again: the surest way to learn whether a file can be made there, and why not.
+        const std::filesystem::path probe = path / (".tabel-" + QUuid::createUuid().toString(QUuid::Id128).toStdString());
+        if (std::filesystem::create_directory(probe, error))
+            std::filesystem::remove(probe, error);
+    }
+    if (!error)
+        return {};
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return "нет прав на запись";
+    if (error == std::errc::read_only_file_system)
+        return "диск доступен только для чтения";
+    if (error == std::errc::no_space_on_device)
+        return "на диске нет места";
+    if (error == std::errc::not_a_directory || error == std::errc::file_exists)
+        return "на этом месте файл, а не папка";
+    if (error == std::errc::no_such_file_or_directory)
+        return "такой папки нет, и её не удалось создать";
+    return QString::fromLocal8Bit(error.message().c_str());
 }
 
-// "<title> <date> <time>.xlsx" in the folder, with a counter when a file of that name exists already.
-QString newWorkbookPath(const QString &folder, const QString &title)
+// Reserves a new file "<title> <date> <time>.xlsx" in the folder, with a counter when that name is taken.
+// The file is created in the same step as its name is checked, so two exports in the same minute, from
+// this program or another, can never write into one file. Empty when no file can be made.
+QString reserveWorkbookFile(const QString &folder, const QString &title)
 {
-    const QString base = fileStem(title) + " " + platform::Clock::now().toString("yyyy-MM-dd HH-mm");
-    QString path = QDir(folder).filePath(base + ".xlsx");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(QString("%1 (%2).xlsx").arg(base).arg(n));
-    return path;
+    const QString base = platform::fileNameFrom(title, "Книга") + " " + platform::Clock::now().toString("yyyy-MM-dd HH-mm");
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base + ".xlsx" : QString("%1 (%2).xlsx").arg(base).arg(n);
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
+        if (!file.exists())
+            break;
+    }
+    return {};
 }
 
-bool folderUsable(const QString &folder)
+// A path written as the workstation writes paths.
+QString shown(const QString &path)
 {
-    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+    return QDir::toNativeSeparators(path);
+}
+
+// Opens a workbook with the desktop's program for workbooks; false when there is none or it cannot start.
+bool openWithDesktop(const QString &path)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener starts even for a type no program is set for, and only then gives up where
+    // nobody sees it: ask first whether a program is set for workbooks.
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
+    if (!query.waitForFinished(5000) || query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+    return QProcess::startDetached("xdg-open", {path});
+#else
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 struct CellFormat {
@@ -125,12 +172,16 @@ QString savedPath()
 int ExcelOpen(const QString &title)
 {
     ExportState &s = state();
-    if (!folderUsable(office::exportFolder())) {
+    const QString folder = office::exportFolder();
+    const QString problem = folderProblem(folder);
+    if (!problem.isEmpty()) {
         // The caller abandons its export; an earlier workbook is not shown in its place.
         s.book.reset();
         s.path.clear();
         error("Невозможно открыть Microsoft Excel.", "Ошибка");
-        error("Ошибка открытия файла Microsoft Excel.", "Ошибка");
+        error(QString("Ошибка открытия файла Microsoft Excel.\n\nКниги сохраняются в папку\n%1\nВ неё нельзя записать: %2.")
+                  .arg(shown(folder), problem),
+              "Ошибка");
         return -1;
     }
     s.book = std::make_unique<Workbook>();
@@ -145,21 +196,29 @@ int ExcelSetVisible(bool visible)
     if (!visible || !s.book || (!s.path.isEmpty() && !s.book->isModified()))
         return 1;
     const QString folder = office::exportFolder();
-    if (s.path.isEmpty())
-        s.path = newWorkbookPath(folder, s.title);
-    const QString failure = folderUsable(folder) ? s.book->save(s.path) : QString("папка %1 недоступна").arg(folder);
+    const bool reserved = s.path.isEmpty();
+    if (reserved)
+        s.path = reserveWorkbookFile(folder, s.title);
+    QString failure;
+    if (s.path.isEmpty()) {
+        const QString problem = folderProblem(folder);
+        failure = QString("Книгу не удалось сохранить в папку\n%1\n%2.")
+                      .arg(shown(folder), problem.isEmpty() ? "файл не удалось создать" : problem);
+    } else if (const QString why = s.book->save(s.path); !why.isEmpty()) {
+        failure = QString("Книгу не удалось сохранить в файл\n%1\n%2.").arg(shown(s.path), why);
+        if (reserved)
+            QFile::remove(s.path);
+    }
     if (!failure.isEmpty()) {
-        error(QString("Книгу не удалось сохранить в файл %1:\n%2").arg(QDir::toNativeSeparators(s.path), failure),
-              "Ошибка");
+        error(failure, "Ошибка");
         s.path.clear();
         return 1;
     }
-    const bool opened = s.opener ? s.opener(s.path)
-                                 : QDesktopServices::openUrl(QUrl::fromLocalFile(s.path));
+    const bool opened = s.opener ? s.opener(s.path) : openWithDesktop(s.path);
     if (!opened)
         platform::messageBox(QString("Книга сохранена в файл\n%1\n\nНа этом компьютере не нашлось программы, "
                                      "которая её откроет: откройте файл программой для работы с таблицами.")
-                                 .arg(QDir::toNativeSeparators(s.path)),
+                                 .arg(shown(s.path)),
                              "Экспорт", MsgIcon::Information, MsgButtons::Ok);
     return 1;
 }

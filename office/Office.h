@@ -4,11 +4,11 @@
 #include <QString>
 #include <functional>
 
-// Starts a new empty workbook; the title names its file. 1, or -1 (after two messages) when no workbook can
-// be made because the folder the exports go to cannot be used.
+// Starts a new empty workbook; the title names its file. 1, or -1 (after two messages, the second saying
+// which folder and why) when no workbook can be made because the folder the exports go to cannot be used.
 int ExcelOpen(const QString &title = "Книга");
-// With true: saves the workbook under a new name in the export folder and opens it with the desktop's
-// program for spreadsheets; tells where the file is when nothing opens it. Does nothing before a workbook
+// With true: saves the workbook into a new file of the export folder (never one that exists) and opens it
+// with the desktop's program for workbooks; tells where the file is when no such program is set. Does nothing before a workbook
 // exists. Always 1.
 int ExcelSetVisible(bool visible);
 // Writes a text into a cell (numeric-looking text becomes a number); empty text leaves the cell alone.

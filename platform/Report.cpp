@@ -489,6 +489,9 @@ void accumulate(const Node &n, const Context &c, std::vector<double> &sums)
 
 // ---- Generation ---------------------------------------------------------------------------------------
 
+// Added to the heading of a group that goes on from the previous page.
+const QString ContinuedMark = " (продолжение)";
+
 struct CompiledElement {
     const ReportElement *spec;
     std::unique_ptr<Node> root;
@@ -536,29 +539,47 @@ public:
             printHeader();
 
         const int rows = source_.rowCount();
-        QStringList previous;
+        std::vector<QStringList> keys;
+        for (int row = 0; row < rows; ++row)
+            keys.push_back(groupKeys(row));
+        // The first group level whose key differs between two rows: every group from there on changes.
+        const auto firstChange = [&](int a, int b) {
+            int level = 0;
+            while (level < keys[a].size() && keys[a][level] == keys[b][level])
+                ++level;
+            return level;
+        };
+        const int levels = int(keys_.size());
         for (int row = 0; row < rows; ++row) {
-            const QStringList keys = groupKeys(row);
-            int changed = 0;
-            if (row > 0) {
-                // A change of an outer key ends every group inside it too.
-                while (changed < keys.size() && keys[changed] == previous[changed])
-                    ++changed;
-                for (int g = int(keys.size()) - 1; g >= changed; --g)
-                    print(groupFooters_[g], row - 1);
+            // A row prints as one block with the headings it opens and the totals it closes, so that no
+            // heading ends a page without its first line and no total starts a page without its last.
+            const int opens = row == 0 ? 0 : firstChange(row - 1, row);
+            const int closes = row == rows - 1 ? 0 : firstChange(row, row + 1);
+            QList<CompiledBand *> block;
+            for (int g = opens; g < levels; ++g)
+                block << &groupHeaders_[g];
+            block << &detail_;
+            for (int g = levels - 1; g >= closes; --g)
+                block << &groupFooters_[g];
+            if (row == rows - 1)
+                block << &summary_;
+            if (!fits(block) && pageHasRows()) {
+                finishPage();
+                startPage();
+                // The groups that go on from the previous page say so at the top of this one.
+                for (int g = 0; g < opens; ++g)
+                    print(groupHeaders_[g], row, Continued::Yes);
             }
-            for (int g = changed; g < keys.size(); ++g)
-                print(groupHeaders_[g], row);
-            for (CompiledElement *e : aggregates_)
-                accumulate(*e->root, context(row, nullptr), e->sums);
-            print(detail_, row);
-            previous = keys;
+            for (CompiledBand *band : block) {
+                if (band == &detail_)
+                    for (CompiledElement *e : aggregates_)
+                        accumulate(*e->root, context(row, nullptr), e->sums);
+                print(*band, row);
+            }
             lastRow_ = row;
         }
-        if (rows > 0)
-            for (int g = int(groupFooters_.size()) - 1; g >= 0; --g)
-                print(groupFooters_[g], rows - 1);
-        print(summary_, lastRow_);
+        if (rows == 0)
+            print(summary_, lastRow_);
         finishPage();
         return std::move(doc_);
     }
@@ -629,27 +650,38 @@ private:
         y_ += layout_.headerSpacer;
     }
 
-    void print(CompiledBand &band, int row)
+    enum class Continued { No, Yes };
+
+    // Whether the bands fit on the rest of the page.
+    bool fits(const QList<CompiledBand *> &bands) const
+    {
+        double height = 0;
+        for (const CompiledBand *b : bands)
+            height += b->spec->isEmpty() ? 0 : b->spec->height;
+        return y_ + height <= bodyBottom_ + 1e-9;
+    }
+
+    // Whether the page holds more than the header repeated at its top.
+    bool pageHasRows() const
+    {
+        const QList<PrintedBand> &bands = doc_.pages.last().bands;
+        return !bands.isEmpty() && !(layout_.headerOnEveryPage && bands.size() == 1 && bands.first().kind == "header");
+    }
+
+    void print(CompiledBand &band, int row, Continued continued = Continued::No)
     {
         if (band.spec->isEmpty())
             return;
         // A band that does not fit above the page footer goes to the next page, unless the page is empty.
-        if (y_ + band.spec->height > bodyBottom_ + 1e-9 && !doc_.pages.last().bands.isEmpty()
-            && !(layout_.headerOnEveryPage && onlyHeaderOnPage())) {
+        if (!fits({&band}) && pageHasRows()) {
             finishPage();
             startPage();
         }
-        place(band, row, y_);
+        place(band, row, y_, continued);
         y_ += band.spec->height;
     }
 
-    bool onlyHeaderOnPage() const
-    {
-        const QList<PrintedBand> &bands = doc_.pages.last().bands;
-        return bands.size() == 1 && bands.first().kind == "header";
-    }
-
-    void place(CompiledBand &band, int row, double top)
+    void place(CompiledBand &band, int row, double top, Continued continued = Continued::No)
     {
         const ReportBand &spec = *band.spec;
         ReportPage &page = doc_.pages.last();
@@ -657,6 +689,7 @@ private:
         PrintedBand printed{band.kind, bandRect, {}};
         if (spec.background)
             page.items << fill(bandRect, *spec.background);
+        bool marked = continued == Continued::No;
         for (CompiledElement &e : band.elements) {
             const ReportElement &el = *e.spec;
             QString text;
@@ -666,6 +699,10 @@ private:
                 text = formatReportValue(eval(*e.root, context(row, &e.sums)), el.mask);
             else
                 text = el.label;
+            if (!marked && !text.isEmpty()) {
+                text += ContinuedMark;
+                marked = true;
+            }
             const QRectF rect(el.left, top + el.top, el.width > 0 ? el.width : width_ - el.left,
                               el.height > 0 ? el.height : spec.height - el.top);
             if (el.background)

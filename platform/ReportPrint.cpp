@@ -1,13 +1,22 @@
 #include "ReportPrint.h"
 
+#include "FileNames.h"
+#include "Messages.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QToolBar>
 
 namespace platform {
 
@@ -24,6 +33,18 @@ Qt::Alignment alignment(ReportAlign align)
         break;
     }
     return Qt::AlignLeft;
+}
+
+// The font, made smaller where the text would not fit the width otherwise: a text never leaves its cell.
+QFont fitted(QFont font, const QString &text, double width, QPaintDevice *device)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const double wide = QFontMetricsF(font, device).horizontalAdvance(text);
+        if (wide <= width || font.pointSizeF() <= 1)
+            break;
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / wide * 0.98));
+    }
+    return font;
 }
 
 QRectF scaled(const QRectF &mm, double dotsPerMm)
@@ -57,12 +78,12 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
             font.setStyleHint(QFont::SansSerif);
             font.setPointSizeF(item.font.points);
             font.setBold(item.font.bold);
-            painter.setFont(font);
-            painter.setPen(item.colour);
             // A little air on the sides, as a cell of a table has.
             const double pad = 0.3 * dotsPerMm;
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), int(alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine),
-                             item.text);
+            const QRectF cell = r.adjusted(pad, 0, -pad, 0);
+            painter.setFont(fitted(font, item.text, cell.width(), painter.device()));
+            painter.setPen(item.colour);
+            painter.drawText(cell, int(alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine), item.text);
             break;
         }
         }
@@ -79,6 +100,7 @@ void setUpPrinter(QPrinter &printer, const ReportDocument &document)
                                                                                           : QPageLayout::Landscape,
                                       QMarginsF(m, m, m, m), QPageLayout::Millimeter));
     printer.setDocName(document.title);
+    printer.setCreator("Табель");
 }
 
 bool printReport(const ReportDocument &document, QPrinter &printer)
@@ -107,6 +129,30 @@ QString writeReportPdf(const ReportDocument &document, const QString &path)
     return {};
 }
 
+QString proposedPdfFileName(const ReportDocument &document)
+{
+    return fileNameFrom(document.title, "Отчет") + ".pdf";
+}
+
+namespace {
+
+// Asks where to save the document as PDF, proposing its title in the documents folder, and saves it.
+void savePdf(QWidget *parent, const ReportDocument &document)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(parent, "Сохранить отчет в PDF",
+                                                QDir(folder).filePath(proposedPdfFileName(document)),
+                                                "Документ PDF (*.pdf)");
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (const QString failure = writeReportPdf(document, path); !failure.isEmpty())
+        messageBox(failure, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
 void previewReport(const ReportDocument &document)
 {
     if (ReportPreviewBackend *backend = reportPreviewBackend()) {
@@ -122,6 +168,11 @@ void previewReport(const ReportDocument &document)
                      [&document](QPrinter *target) { printReport(document, *target); });
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitInView();
+    if (auto *toolbar = dialog.findChild<QToolBar *>()) {
+        QAction *save = toolbar->addAction("PDF");
+        save->setToolTip("Сохранить отчет в PDF");
+        QObject::connect(save, &QAction::triggered, &dialog, [&] { savePdf(&dialog, document); });
+    }
     // Without a window manager to maximize it, the preview still takes the whole screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dialog.setGeometry(screen->availableGeometry());

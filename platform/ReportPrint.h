@@ -16,8 +16,11 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
 void setUpPrinter(QPrinter &printer, const ReportDocument &document);
 // Paints every page onto a printer that setUpPrinter prepared; false when the printer cannot be used.
 bool printReport(const ReportDocument &document, QPrinter &printer);
-// Writes the document into a PDF file; an empty text, or why it could not be written.
+// Writes the document into a PDF file whose properties carry its title; an empty text, or why it could
+// not be written.
 QString writeReportPdf(const ReportDocument &document, const QString &path);
+// The name a PDF of the document is proposed under: its title.
+QString proposedPdfFileName(const ReportDocument &document);
 // Shows the prepared document in the print preview, maximized and zoomed to a whole page, or hands it to
 // the preview backend a test installed.
 void previewReport(const ReportDocument &document);

@@ -7,7 +7,18 @@ using namespace platform;
 ReportDocument PrintedReport::prepare()
 {
     const DatasetReportSource rows(query(), queryName_);
-    return generateReport(layout_, rows, captions_, name_);
+    return generateReport(layout_, rows, captions_, documentTitle());
+}
+
+QString PrintedReport::documentTitle() const
+{
+    for (const ReportElement &e : layout_.header.elements) {
+        const QString line = captions_.value(e.name).trimmed();
+        if (e.name.isEmpty() || line.isEmpty())
+            continue;
+        return line.startsWith(name_) ? line : name_ + ", " + line;
+    }
+    return name_;
 }
 
 void PrintedReport::preview()

@@ -24,6 +24,9 @@ public:
 
     // Generates every page over the rows the open query shows through its filter.
     platform::ReportDocument prepare();
+    // What the document is called (in a saved PDF and its proposed file name): the title line as the
+    // opener set it, which names the period, with the report's name before it where the line lacks it.
+    QString documentTitle() const;
     // Prepares the report and shows its print preview.
     void preview();
 

@@ -54,7 +54,7 @@ ReportLayout monthlyTimesheet()
     l.headerOnEveryPage = true;
     l.detail = band(6.3, 9, false, detail);
     l.detail.frame = ReportFrame::aboveAndBelow();
-    l.pageFooter = band(4.5, 8, false, {reportRight("PAGENUMBER", 252.7, 25.7)});
+    l.pageFooter = band(4.5, 8, false, {reportRight("PAGENUMBER", 251.3, 25.7)});
     return l;
 }
 

@@ -19,9 +19,9 @@ ReportLayout summaryByProduct()
 {
     ReportLayout l;
     l.header = headerBand(7.7, 10, true,
-                          {reportTitle("QRLabel1", 0).placed(0, 4.2),
-                           reportLabel("Коробки", 136.3).placed(3.7, 4.0),
-                           reportLabel("Количество", 165.1).placed(3.7, 4.0)});
+                          {reportTitle("QRLabel1", 0).placed(0, 3.7),
+                           reportLabel("Коробки", 136.3, 28.8).placed(3.7, 4.0),
+                           reportLabel("Количество", 165.1, 24.9).placed(3.7, 4.0)});
     l.groups = {
         {"nom",
          groupHeaderBand(5.3, {reportField("nom", 0.3)}),

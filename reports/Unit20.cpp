@@ -23,10 +23,10 @@ ReportLayout detailedByWorker()
 {
     ReportLayout l;
     l.header = headerBand(7.7, 9, true,
-                          {reportTitle("QRLabel1", 0).withFont(10, true).placed(0, 4.2),
-                           reportLabel("Брак", 124.1).placed(3.7, 4.0),
-                           reportLabel("Количество", 133.3).placed(3.7, 4.0),
-                           reportLabel("Сумма", 157.4).placed(3.7, 4.0)});
+                          {reportTitle("QRLabel1", 0).withFont(10, true).placed(0, 3.7),
+                           reportLabel("Брак", 124.1, 9.2).placed(3.7, 4.0),
+                           reportLabel("Количество", 133.3, 24.1).placed(3.7, 4.0),
+                           reportLabel("Сумма", 157.4, 32.6).placed(3.7, 4.0)});
     l.groups = {
         {"w_id",
          groupHeaderBand(5.3, {reportField("fio", 0.3)}),

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,22 +175,107 @@ private slots:
         }
     }
 
+    // The two messages, the second saying where the workbooks go and why nothing can be written there.
+    void workbookThatCannotBeMadeGivesTwoMessages_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file in the way") << "file, not a folder" << "на этом месте файл, а не папка";
+        QTest::newRow("inside a file") << "file, not a folder/Документы" << "на этом месте файл, а не папка";
+        QTest::newRow("a file system that takes no folders") << "/proc/Документы" << "";
+    }
     void workbookThatCannotBeMadeGivesTwoMessages()
     {
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
         QFile blocker(temp.filePath("file, not a folder"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        office::setExportFolder(blocker.fileName() + "/Документы");
+        const QString path = QDir(temp.path()).absoluteFilePath(folder);
+        office::setExportFolder(path);
         QCOMPARE(ExcelOpen(), -1);
         QCOMPARE(dialogs->messages.size(), 2);
         QCOMPARE(dialogs->messages[0].text, QString("Невозможно открыть Microsoft Excel."));
-        QCOMPARE(dialogs->messages[1].text, QString("Ошибка открытия файла Microsoft Excel."));
+        const QStringList second = dialogs->messages[1].text.split('\n');
+        QCOMPARE(second.value(0), QString("Ошибка открытия файла Microsoft Excel."));
+        QCOMPARE(second.value(3), QDir::toNativeSeparators(path));
+        QVERIFY2(second.value(4).startsWith("В неё нельзя записать: " + reason) && second.value(4).size() > 25,
+                 qPrintable(second.value(4)));
         for (const ScriptedDialogs::Message &m : dialogs->messages)
             QVERIFY(m.title == "Ошибка" && m.icon == MsgIcon::Error);
         // The caller stops; a later "show" has nothing to show.
         QCOMPARE(ExcelSetVisible(true), 1);
         QVERIFY(opened.isEmpty());
         QCOMPARE(dialogs->messages.size(), 2);
+    }
+
+    // A file of the same name made elsewhere while this export ran is left as it is.
+    void fileOfTheSameNameIsNeverReplaced()
+    {
+        QCOMPARE(ExcelOpen("Прайс-лист"), 1);
+        ExcelWriteCell(1, 1, 1, "наша");
+        QFile other(QDir(folder).filePath("Прайс-лист 2024-03-05 14-07.xlsx"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("чужой файл");
+        other.close();
+        ExcelSetVisible(true);
+        QCOMPARE(QFileInfo(office::savedPath()).fileName(), QString("Прайс-лист 2024-03-05 14-07 (2).xlsx"));
+        QCOMPARE(readXlsx(office::savedPath()).value("A1").toString(), QString("наша"));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("чужой файл"));
+    }
+
+    // The desktop's own opener, on a desktop with and without a program for workbooks.
+    void desktopOpenerIsAskedForAProgram()
+    {
+        office::setWorkbookOpener(nullptr);
+        const QString desktop = temp.filePath("desktop");
+        const QString opener = desktop + "/opener.sh";
+        const QString log = desktop + "/opened.txt";
+        QVERIFY(QDir().mkpath(desktop + "/applications"));
+        const auto write = [](const QString &path, const QByteArray &text) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        QVERIFY(write(opener, "#!/bin/sh\necho \"$1\" >> '" + log.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        // Only this desktop's settings count, and the opener believes a display is there.
+        const QStringList variables{"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+                                    "XDG_CURRENT_DESKTOP", "DISPLAY"};
+        QMap<QString, QByteArray> saved;
+        for (const QString &v : variables)
+            saved[v] = qgetenv(v.toLatin1());
+        const auto restore = qScopeGuard([&] {
+            for (const QString &v : variables)
+                saved[v].isNull() ? qunsetenv(v.toLatin1()) : qputenv(v.toLatin1(), saved[v]);
+        });
+        for (const char *v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            qputenv(v, desktop.toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qputenv("DISPLAY", ":99");
+
+        // No program is set for workbooks: the user is told where the file is.
+        QCOMPARE(ExcelOpen("Табель"), 1);
+        ExcelWriteCell(1, 1, 1, "без программы");
+        QCOMPARE(ExcelSetVisible(true), 1);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].title, QString("Экспорт"));
+        QVERIFY(dialogs->messages[0].text.contains("\n" + QDir::toNativeSeparators(office::savedPath()) + "\n"));
+        QVERIFY(QFileInfo::exists(office::savedPath()));
+
+        // With a program for workbooks, it gets the file and nothing is said.
+        dialogs->clear();
+        QVERIFY(write(desktop + "/applications/tables.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Tables\nExec=" + opener.toUtf8() + " %f\nMimeType=" + type + ";\n"));
+        QCOMPARE(ExcelOpen("Табель"), 1);
+        ExcelWriteCell(1, 1, 1, "с программой");
+        QCOMPARE(ExcelSetVisible(true), 1);
+        QVERIFY(dialogs->messages.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 10000);
+        QFile opened(log);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()).trimmed(), office::savedPath());
     }
 
     void unsavedOrUnopenedWorkbookIsReported()

@@ -207,6 +207,46 @@ private slots:
         QCOMPARE(landscape.printableSize(), QSizeF(277, 190));
     }
 
+    // Wherever the page ends, a heading keeps its first line, a total its last line, and a page that goes
+    // on with a worker or a product names them again.
+    void pageBreaksKeepHeadingsWithTheirRows()
+    {
+        for (int first = 40; first <= 75; ++first) {
+            QList<QVariantList> rows;
+            for (int i = 0; i < first; ++i)
+                rows << QVariantList{"Петров", "Вагонка", 1, 1.0, 0};
+            for (const char *product : {"Щит", "Брус"})
+                for (int i = 0; i < 40; ++i)
+                    rows << QVariantList{"Сидоров", product, 1, 1.0, 0};
+            const TableReportSource source("q", {"fio", "nom", "kolvo", "summa", "color"}, rows);
+            const ReportDocument doc = generateReport(byWorkerAndProduct(), source, {{"Title", "Отчет"}});
+            const QString context = QString("%1 rows first").arg(first);
+            QCOMPARE(doc.bands("detail").size(), int(rows.size()));
+            QCOMPARE(doc.bands("summary").first().texts.last(), QString("%1.00").arg(rows.size()));
+            QString worker, product;
+            for (int p = 0; p < doc.pages.size(); ++p) {
+                const QList<PrintedBand> bands = doc.pages[p].bands.mid(0, doc.pages[p].bands.size() - 1);
+                QVERIFY2(!bands.last().kind.startsWith("group"), qPrintable(context));
+                if (p > 0) {
+                    QVERIFY2(bands.size() > 2 && bands[0].kind == "group 1" && bands[1].kind == "group 2"
+                                 && bands[2].kind == "detail",
+                             qPrintable(context));
+                    const QString goesOn = " (продолжение)";
+                    if (bands[0].texts.first().endsWith(goesOn))
+                        QCOMPARE(bands[0].texts.first(), worker + goesOn);
+                    if (bands[1].texts.first().endsWith(goesOn))
+                        QCOMPARE(bands[1].texts.first(), product + goesOn);
+                }
+                for (const PrintedBand &b : bands) {
+                    if (b.kind == "group 1")
+                        worker = QString(b.texts.first()).remove(" (продолжение)");
+                    if (b.kind == "group 2")
+                        product = QString(b.texts.first()).remove(" (продолжение)");
+                }
+            }
+        }
+    }
+
     void pdfReadsBack()
     {
         QList<QVariantList> many = {{"Петров", "Вагонка", 10, 12.5, 0}, {"Сидоров", "Щит", 4, 1.1, 1}};

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Office.h"
 #include "RadioGroup.h"
+#include "ReportPrint.h"
 #include "Unit1.h"
 #include "Unit15.h"
 #include "Unit16.h"
@@ -10,11 +11,16 @@
 #include "Unit18.h"
 #include "Unit20.h"
 #include "Unit21.h"
+#include "Unit6.h"
 #include "XlsxReadBack.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTest>
 
@@ -70,6 +76,93 @@ QStringList lines(const ReportDocument &doc, const QString &kind = {})
     for (const PrintedBand &b : kind.isEmpty() ? doc.bands() : doc.bands(kind))
         out << b.kind + ": " + b.texts.join(" | ");
     return out;
+}
+
+// A word of a PDF page as pdftotext finds it, in points from the top left corner of the sheet.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+QList<QList<PdfWord>> pdfWords(const QString &pdf)
+{
+    QProcess tool;
+    tool.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!tool.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<QList<PdfWord>> pages;
+    for (const QString &page : html.split("<page ").mid(1)) {
+        QList<PdfWord> words;
+        for (auto m = word.globalMatch(page); m.hasNext();) {
+            const auto w = m.next();
+            QString text = w.captured(5);
+            text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+            words << PdfWord{text, QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                          QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+        }
+        pages << words;
+    }
+    return pages;
+}
+
+// What is wrong with a document's texts as its PDF shows them: a text run into its neighbour or cut
+// (its words are not the words printed), a word outside its cell or off the sheet, words that touch.
+QStringList layoutFaults(const ReportDocument &doc, const QString &pdf)
+{
+    if (const QString failure = writeReportPdf(doc, pdf); !failure.isEmpty())
+        return {failure};
+    const QList<QList<PdfWord>> pages = pdfWords(pdf);
+    if (pages.size() != doc.pages.size())
+        return {QString("%1 pages in the PDF, %2 in the document").arg(pages.size()).arg(doc.pages.size())};
+    const double pt = 72 / 25.4;
+    const QSizeF area = doc.printableSize();
+    const QRectF printable(doc.margin * pt, doc.margin * pt, area.width() * pt, area.height() * pt);
+    QStringList faults;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString where = QString("%1, page %2: ").arg(doc.title).arg(p + 1);
+        const QList<PdfWord> &words = pages[p];
+        QStringList expected, found;
+        QList<QRectF> cells;
+        for (const ReportItem &item : doc.pages[p].items) {
+            if (item.kind != ReportItem::Kind::Text)
+                continue;
+            expected << item.text.split(' ', Qt::SkipEmptyParts);
+            cells << QRectF(item.rect.topLeft() * pt, item.rect.size() * pt).translated(printable.topLeft());
+        }
+        for (const PdfWord &w : words)
+            found << w.text;
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        if (found != expected) {
+            QStringList missing, extra;
+            for (const QString &e : expected)
+                if (!found.contains(e))
+                    missing << e;
+            for (const QString &f : found)
+                if (!expected.contains(f))
+                    extra << f;
+            faults << where + "printed \"" + missing.join(' ') + "\" came out as \"" + extra.join(' ') + "\"";
+        }
+        for (int i = 0; i < words.size(); ++i) {
+            const QRectF &box = words[i].box;
+            if (!printable.contains(box.center()) || box.left() < printable.left() - 0.5 || box.right() > printable.right() + 0.5)
+                faults << where + "\"" + words[i].text + "\" is off the printable area";
+            const auto cell = std::find_if(cells.cbegin(), cells.cend(), [&](const QRectF &c) { return c.contains(box.center()); });
+            if (cell != cells.cend() && (box.left() < cell->left() - 0.2 || box.right() > cell->right() + 0.2))
+                faults << where + "\"" + words[i].text + "\" leaves its cell";
+            for (int j = i + 1; j < words.size(); ++j) {
+                const QRectF &other = words[j].box;
+                const bool sameLine = box.top() < other.bottom() && other.top() < box.bottom();
+                const double gap = std::max(other.left() - box.right(), box.left() - other.right());
+                if (sameLine && gap < 1.0)
+                    faults << where + "\"" + words[i].text + "\" touches \"" + words[j].text + "\"";
+            }
+        }
+    }
+    return faults;
 }
 
 // The report screen opened from the journal's menu with the script; the clock fixes today.
@@ -245,6 +338,20 @@ private slots:
                        }));
     }
 
+    // Nothing on the workstation opens workbooks: the export still completes and says where the file is.
+    void exportNobodyCanOpenIsReportedWithItsPath()
+    {
+        AppHarness app(*db);
+        office::setWorkbookOpener([](const QString &) { return false; });
+        fromMenu(app, "9583", [&](TForm18 *f) {
+            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY(app.dialogs->messages[0].text.contains(QDir::toNativeSeparators(office::savedPath())));
+        QCOMPARE(testing::readXlsx(office::savedPath()).value("E1").toString(), QString("Кол-во"));
+    }
+
     void failedExportClosesItsQueryAndALaterOneReadsTheNewChoice()
     {
         AppHarness app(*db);
@@ -262,7 +369,8 @@ private slots:
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QCOMPARE(app.dialogs->messages[0].text, QString("Невозможно открыть Microsoft Excel."));
-        QCOMPARE(app.dialogs->messages[1].text, QString("Ошибка открытия файла Microsoft Excel."));
+        QVERIFY(app.dialogs->messages[1].text.startsWith("Ошибка открытия файла Microsoft Excel.\n"));
+        QVERIFY(app.dialogs->messages[1].text.contains("/proc/no-such-folder"));
         QCOMPARE(app.openedWorkbooks.size(), 1);
         const testing::XlsxSheet sheet = testing::readXlsx(app.openedWorkbooks[0]);
         QCOMPARE(sheet.value("A2").toString() + " " + sheet.value("C2").toString(), QString("Вагонка Заготовки"));
@@ -286,6 +394,112 @@ private slots:
         QVERIFY(lines(docs[0], "footer 1").contains("footer 1: 1,50"));
         QCOMPARE(lines(docs[1], "group 1"), workers);
         QVERIFY(lines(docs[1], "footer 1").contains("footer 1: 0 | 1 | 1,50"));
+    }
+
+    // A PDF of a report is called by the report and its period, in its properties and in its file name.
+    void savedPdfNamesTheReportAndItsPeriod()
+    {
+        AppHarness app(*db);
+        fromMenu(app, "9583", [](TForm18 *f) { QTest::mouseClick(f->Button3, Qt::LeftButton); });
+        Form15->showPreview(3, 2024);
+        const QList<ReportDocument> &docs = app.dialogs->previews;
+        QCOMPARE(docs.size(), 2);
+        const QStringList titles{"Детальный отчет по продукции за период с 01.03.2024 по 01.04.2024",
+                                 "Табель, Март 2024 г."};
+        QTemporaryDir dir;
+        for (int i = 0; i < docs.size(); ++i) {
+            QCOMPARE(docs[i].title, titles[i]);
+            QCOMPARE(proposedPdfFileName(docs[i]), titles[i] + ".pdf");
+            const QString pdf = dir.filePath(proposedPdfFileName(docs[i]));
+            QCOMPARE(writeReportPdf(docs[i], pdf), QString());
+            QProcess info;
+            info.start("pdfinfo", {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString properties = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(properties.contains(QRegularExpression("Title: +" + QRegularExpression::escape(titles[i]) + "\n")),
+                     qPrintable(properties));
+            QVERIFY(properties.contains(QRegularExpression("Creator: +Табель\n")));
+        }
+    }
+
+    // In every band of the five layouts the cells stand apart and inside the page, so that what one prints
+    // never covers another, whatever the data.
+    void layoutCellsStandApart()
+    {
+        AppHarness app(*db);
+        for (PrintedReport *report : std::initializer_list<PrintedReport *>{Form15, Form16, Form17, Form20, Form21}) {
+            const ReportLayout &l = report->layout();
+            const double pageWidth = l.orientation == ReportOrientation::Portrait ? 190 : 277;
+            QList<const ReportBand *> bands{&l.header, &l.detail, &l.summary, &l.pageFooter};
+            for (const ReportGroup &g : l.groups)
+                bands << &g.header << &g.footer;
+            for (const ReportBand *band : bands) {
+                QList<QRectF> cells;
+                for (const ReportElement &e : band->elements)
+                    cells << QRectF(e.left, e.top, e.width > 0 ? e.width : pageWidth - e.left,
+                                    e.height > 0 ? e.height : band->height - e.top)
+                                 .adjusted(0, 0, -1e-6, -1e-6); // cells that only touch stand apart
+                for (int i = 0; i < cells.size(); ++i) {
+                    const QString what = QString("%1, cell %2").arg(report->query().sql().left(40)).arg(i);
+                    QVERIFY2(cells[i].right() <= pageWidth + 1e-9, qPrintable(what));
+                    for (int j = i + 1; j < cells.size(); ++j)
+                        QVERIFY2(!cells[i].intersects(cells[j]), qPrintable(what + QString(" and %1").arg(j)));
+                }
+            }
+        }
+    }
+
+    // The five printed layouts, read back from their PDFs word by word: on the demo data, and on a shop
+    // whose totals run to nine digits before the point.
+    void printedLayoutsKeepEveryTextWholeAndApart()
+    {
+        const auto printAll = [](AppHarness &app, const QDate &from, const QDate &to) {
+            fromMenu(app, "9583", [&](TForm18 *f) {
+                f->DTPicker1->setDate(from);
+                f->DTPicker2->setDate(to);
+                for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
+                    QTest::mouseClick(b, Qt::LeftButton);
+            });
+            Form15->showPreview(from.month(), from.year());
+            return app.dialogs->previews;
+        };
+        QTemporaryDir pdfs;
+        QStringList faults;
+        const auto check = [&](const QList<ReportDocument> &docs, const QString &data) {
+            QCOMPARE(docs.size(), 5);
+            for (int i = 0; i < docs.size(); ++i)
+                faults << layoutFaults(docs[i], pdfs.filePath(QString("%1 %2.pdf").arg(data).arg(i)));
+        };
+
+        {
+            Clock::set({});
+            const QDate today = Clock::today();
+            const QDate month(today.year(), today.month(), 1);
+            TestDatabase demo("tabel_demo");
+            AppHarness app(demo);
+            const QList<ReportDocument> docs = printAll(app, month.addMonths(-1), month.addMonths(1));
+            QVERIFY(docs[2].pages.size() > 1);
+            check(docs, "demo");
+        }
+
+        const int worker = db->addWorker("Константинопольский-Преображенский Александр Вячеславович");
+        for (int i = 0; i < 3; ++i)
+            shop->entry(worker, 601 + i, QString("2024-03-%1").arg(10 + i), 2000000, 32000, "99.9999", 1234567);
+        db->exec(QString("update cmn_gds_and_srv.gds_and_srv set massa=120"));
+        QString days;
+        for (int d = 1; d <= 31; ++d)
+            days += QString(", d%1").arg(d);
+        db->exec(QString("insert into accounts_dep.h_tabel (w_id, smena, month, year%1, i_type) values (%2, 1, 3, 2024%3, 0)")
+                     .arg(days)
+                     .arg(worker)
+                     .arg(QString(", 24").repeated(31)));
+        AppHarness app(*db);
+        const QList<ReportDocument> docs = printAll(app, March, April);
+        QVERIFY(docs[0].bands("summary").first().texts.last().size() >= 12);
+        check(docs, "large");
+        for (const QString &fault : faults)
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
     }
 
     void periodPresetByTheJournal_data()
@@ -387,6 +601,51 @@ private slots:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(rows, expected);
         QCOMPARE(lines(doc, "page footer"), QStringList{"page footer: 1"});
+    }
+
+    // Names read in Russian order everywhere: Ё and ё with Е, case second, not by their codes.
+    void namesComeInRussianOrder()
+    {
+        const QStringList russian{"Абрамов А.А.", "Борисов Б.Б.", "елисеев е.е.", "Ёлкин Ю.Ю.", "Ершов Е.Е.",
+                                  "Федоров Ф.Ф.", "Фёдоров Ф.Ф.", "Фролов Ф.Ф.", "Эйхе Э.Э.", "Яшин Я.Я."};
+        for (const char *fio : {"Яшин Я.Я.", "Фёдоров Ф.Ф.", "елисеев е.е.", "Фролов Ф.Ф.", "Ёлкин Ю.Ю.",
+                                "Эйхе Э.Э.", "Ершов Е.Е.", "Федоров Ф.Ф."}) {
+            const int w = db->addWorker(fio);
+            shop->entry(w, 601, "2024-03-04", 1, 0, "1", 0);
+        }
+        db->exec("insert into accounts_dep.h_tabel (w_id, smena, month, year, d4, i_type) "
+                 "select distinct w_id, 1, 3, 2024, 8, 0 from accounts_dep.smena");
+        const auto column = [](Dataset &query, const QString &field) {
+            query.open();
+            QStringList names;
+            for (int row = 0; row < query.recordCount(); ++row)
+                names << query.valueAt(row, field).toString();
+            query.close();
+            return names;
+        };
+        const auto groups = [](const ReportDocument &doc) {
+            QStringList names;
+            for (const PrintedBand &b : doc.bands(doc.bands("group 1").isEmpty() ? "detail" : "group 1"))
+                names << b.texts.first();
+            return names;
+        };
+
+        AppHarness app(*db);
+        QCOMPARE(column(DataModule6->Workers, "fio"), russian);
+        Dataset &timesheet = DataModule6->H_Tabel_1;
+        timesheet.setParam("mnth", 3);
+        timesheet.setParam("yea", 2024);
+        timesheet.setParam("date1", March);
+        timesheet.setParam("date2", April);
+        QCOMPARE(column(timesheet, "fio"), russian);
+        Form15->showPreview(3, 2024);
+        fromMenu(app, "9583", [](TForm18 *f) {
+            QTest::mouseClick(f->Button4, Qt::LeftButton);
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        QCOMPARE(app.dialogs->previews.size(), 3);
+        for (const ReportDocument &doc : app.dialogs->previews)
+            QCOMPARE(groups(doc), russian);
     }
 
     void longTimesheetRepeatsTheDayLabelsOnEveryPage()

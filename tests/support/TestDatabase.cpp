@@ -102,19 +102,32 @@ QVariant TestDatabase::dayCell(int worker, const QString &keyColumn, int key, co
                       .arg(date.year()));
 }
 
+namespace {
+
+// The trigger function of one table; sys owns no ERP table, so a trigger is never dropped, only made to
+// let writes through again.
+QString refusalFunction(const QString &table)
+{
+    return "public.\"refuse_writes " + table + "\"";
+}
+
+} // namespace
+
 void TestDatabase::refuseWrites(const QString &table, const QString &message) const
 {
-    exec(QString("create or replace function public.refuse_writes() returns trigger language plpgsql as "
-                 "$$ begin raise exception '%1'; end $$")
-             .arg(message));
-    exec(QString("create trigger refuse_writes before insert or update or delete on %1 for each row "
-                 "execute function public.refuse_writes()")
-             .arg(table));
+    exec(QString("create or replace function %1() returns trigger language plpgsql as "
+                 "$$ begin raise exception '%2'; end $$")
+             .arg(refusalFunction(table), message));
+    exec(QString("create or replace trigger refuse_writes before insert or update or delete on %1 for each row "
+                 "execute function %2()")
+             .arg(table, refusalFunction(table)));
 }
 
 void TestDatabase::allowWrites(const QString &table) const
 {
-    exec(QString("drop trigger refuse_writes on %1").arg(table));
+    exec(QString("create or replace function %1() returns trigger language plpgsql as "
+                 "$$ begin return case when tg_op = 'DELETE' then old else new end; end $$")
+             .arg(refusalFunction(table)));
 }
 
 int TestDatabase::addWorker(const QString &fio) const

@@ -350,7 +350,7 @@ private slots:
             QVERIFY(!Form15->H_Tabel.isOpen());
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
-        QCOMPARE(app.dialogs->messages[1].text, QString("Ошибка открытия файла Microsoft Excel."));
+        QVERIFY(app.dialogs->messages[1].text.startsWith("Ошибка открытия файла Microsoft Excel.\n"));
         QVERIFY(app.openedWorkbooks.isEmpty());
     }
 

@@ -1,0 +1,12 @@
+// Names of files the program proposes or makes from texts the user reads (report titles, export names).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The text as a file name without its extension: characters that file systems refuse become "_";
+// the fallback when nothing is left.
+QString fileNameFrom(const QString &text, const QString &fallback);
+
+} // namespace platform
