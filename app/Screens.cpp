@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include "CheckBuildVersion.h"
 #include "ImportMenu.h"
 #include "Program.h"
 #include "Unit1.h"
@@ -29,7 +30,11 @@
 
 void createScreens(const QStringList &args)
 {
-    new TForm1(args);
+    new TForm1(args, {[] {
+                          Form23 = new TForm23;
+                          Form23->show();
+                      },
+                      CheckBuildVersion});
     if (platform::Program::terminationRequested())
         return;
     // The remaining windows, hidden, in the start-up order.

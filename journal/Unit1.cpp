@@ -1,28 +1,25 @@
 #include "Unit1.h"
 
-#include "CheckBuildVersion.h"
-#include "JournalEntries.h"
+#include "AccessRoles.h"
+#include "Clock.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "EntryRules.h"
+#include "JournalEntries.h"
 #include "Messages.h"
 #include "Program.h"
 #include "Startup.h"
-#include "AccessRoles.h"
 #include "Unit11.h"
 #include "Unit18.h"
 #include "Unit19.h"
+#include "Unit25.h"
 #include "Unit27.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "Unit8.h"
-#include "Unit23.h"
-#include "Unit25.h"
 #include "Unit6.h"
+#include "Unit8.h"
 #include "WaitCursor.h"
-
-#include "Clock.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -71,19 +68,19 @@ void mark(QWidget *w, const std::optional<QColor> &background, bool bold)
 
 } // namespace
 
-TForm1::TForm1(const QStringList &args, QWidget *parent) : Form(parent)
+TForm1::TForm1(const QStringList &args, ShellHooks shell, QWidget *parent) : Form(parent), shell_(std::move(shell))
 {
     Form1 = this;
     buildWindow();
     Timer1 = new QTimer(this);
     Timer1->setInterval(30000);
     // A check whose message is still open (the server gone, say) is not stacked by the next tick.
-    connect(Timer1, &QTimer::timeout, this, [] {
+    connect(Timer1, &QTimer::timeout, this, [this] {
         static bool checking = false;
         if (checking)
             return;
         checking = true;
-        guarded(CheckBuildVersion);
+        guarded(shell_.checkBuild);
         checking = false;
     });
     Timer1->start();
@@ -105,8 +102,7 @@ void TForm1::FormCreate(const QStringList &args)
         DataModule6->ADO_DB.close();
         DataModule6->ADO_DB.setConnectionString(connectionString(args));
         DataModule6->ADO_DB.open();
-        Form23 = new TForm23;
-        Form23->show();
+        shell_.openLogin();
     } catch (const std::exception &) {
         messageBox("Подключение к БД отсутсвует!!!", "Ошибка!", MsgIcon::Error, MsgButtons::Ok);
         close();

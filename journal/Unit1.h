@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Form.h"
 
+#include <functional>
 #include <memory>
 
 #include <QStringList>
@@ -22,11 +23,18 @@ class DbGrid;
 struct CellStyle;
 } // namespace platform
 
+// What the journal needs of the application shell, handed in by the shell so that the journal does not
+// depend on it: the login window opened once the connection is up, and the build version guard its timer runs.
+struct ShellHooks {
+    std::function<void()> openLogin;
+    std::function<void()> checkBuild;
+};
+
 class TForm1 : public platform::Form {
     Q_OBJECT
 public:
     // Creating the journal opens the connection from the command line and creates the login window.
-    explicit TForm1(const QStringList &args, QWidget *parent = nullptr);
+    TForm1(const QStringList &args, ShellHooks shell, QWidget *parent = nullptr);
     ~TForm1() override;
 
     int CurSmena = 1;
@@ -78,6 +86,7 @@ public:
 
 private:
     void FormCreate(const QStringList &args);
+    ShellHooks shell_;
     void buildWindow();
     void buildMenu();
     void reloadShiftQueries();

@@ -1,5 +1,6 @@
 #include "Unit15.h"
 
+#include "MonthTimesheet.h"
 #include "Unit6.h"
 
 using namespace platform;
@@ -8,21 +9,6 @@ using namespace layout;
 TForm15 *Form15 = nullptr;
 
 namespace {
-
-// One row per worker: grouped by the worker as well as by the name, so that namesakes keep their own hours.
-const char *const H_TabelSql = R"(select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,sum(d4) as sd4,
-sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,
-sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,
-sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,
-sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,
-sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,
-sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,
-sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, cmn_contractor.person person where
-h_tabel.w_id=person.s_code::t_integer and month=:mnth and
-year=:yea group by fio, h_tabel.w_id order by fio, h_tabel.w_id)";
-
-const QStringList MonthNames{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
-                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 
 // Left edges of the day columns 1 to 31, in millimetres.
 const double DayLeft[31] = {81.2,  87.8,  93.7,  100.0, 106.1, 112.4, 118.8, 125.4, 131.8, 137.6, 143.1,
@@ -60,7 +46,7 @@ ReportLayout monthlyTimesheet()
 
 } // namespace
 
-TForm15::TForm15() : PrintedReport("H_Tabel", "Табель", monthlyTimesheet()), H_Tabel(DataModule6->ADO_DB, H_TabelSql)
+TForm15::TForm15() : PrintedReport("H_Tabel", "Табель", monthlyTimesheet()), H_Tabel(DataModule6->ADO_DB, timesheets::MonthSummarySql)
 {
     Form15 = this;
 }
@@ -78,6 +64,6 @@ void TForm15::showPreview(int mnth, int yea)
     H_Tabel.setParam("yea", yea);
     const QueryCloser closer(H_Tabel);
     H_Tabel.open();
-    setCaption("QRLabel33", MonthNames.value(mnth - 1) + " " + QString::number(yea) + " г.");
+    setCaption("QRLabel33", timesheets::MonthNames.value(mnth - 1) + " " + QString::number(yea) + " г.");
     preview();
 }

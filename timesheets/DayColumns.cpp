@@ -7,9 +7,6 @@ using platform::GridColumn;
 
 namespace timesheets {
 
-const QStringList MonthNames{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
-                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-
 QColor windowText()
 {
     return QApplication::palette().color(QPalette::Text);

@@ -9,9 +9,6 @@
 
 namespace timesheets {
 
-// "Январь" to "Декабрь": the month lists of both windows.
-extern const QStringList MonthNames;
-
 const QColor clRed(0xFF, 0x00, 0x00);
 const QColor clSilver(0xC0, 0xC0, 0xC0);
 const QColor clMoneyGreen(0xC0, 0xDC, 0xC0);

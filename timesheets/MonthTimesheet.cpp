@@ -9,6 +9,21 @@ using platform::Params;
 
 namespace timesheets {
 
+const QStringList MonthNames{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+
+// One row per worker: grouped by the worker as well as by the name, so that namesakes keep their own hours.
+const char *const MonthSummarySql = R"(select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,sum(d4) as sd4,
+sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,
+sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,
+sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,
+sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,
+sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,
+sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,
+sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, cmn_contractor.person person where
+h_tabel.w_id=person.s_code::t_integer and month=:mnth and
+year=:yea group by fio, h_tabel.w_id order by fio, h_tabel.w_id)";
+
 namespace {
 
 // Only the rows the rebuild writes anew go: the journal's (i_type 0), not the maintenance works'.
@@ -85,17 +100,15 @@ void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<voi
     tx.commit();
 }
 
-bool exportMonthSummary(Dataset &H_Tabel, int month, int year, const QString &heading,
+bool exportMonthSummary(TDataModule6 &dm, int month, int year, const QString &heading,
                         const std::function<void(int, int)> &progress)
 {
-    H_Tabel.close();
+    Dataset H_Tabel(dm.ADO_DB, MonthSummarySql);
     H_Tabel.setParam("mnth", month);
     H_Tabel.setParam("yea", year);
     H_Tabel.open();
-    if (ExcelOpen("Табель " + heading) == -1) {
-        H_Tabel.close();
+    if (ExcelOpen("Табель " + heading) == -1)
         return false;
-    }
     ExcelSetVisible(false);
     const int rows = H_Tabel.recordCount();
     progress(0, rows);
@@ -120,7 +133,6 @@ bool exportMonthSummary(Dataset &H_Tabel, int month, int year, const QString &he
         progress(++written, rows);
     }
     ExcelSetVisible(true);
-    H_Tabel.close();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDataModule6;
@@ -13,6 +14,13 @@ class Dataset;
 }
 
 namespace timesheets {
+
+// "Январь" to "Декабрь": the month lists of the timesheet windows and the printed timesheet's title.
+extern const QStringList MonthNames;
+
+// The monthly summary of the hours timesheet (the printed timesheet and its workbook): per worker the
+// hours of each day over all rows, sd1..sd31; parameters :mnth and :yea.
+extern const char *const MonthSummarySql;
 
 // The first day of the month, and of the month after it (1 January of the next year for December).
 QDate monthStart(int year, int month);
@@ -34,7 +42,7 @@ void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<voi
 // it: the heading ("Март 2024"), the day titles, then one row a worker with the hours of each day and
 // their total, all as numbers. progress(written, rows) runs before the first row and after each row.
 // False when no workbook could be made (the user has been told).
-bool exportMonthSummary(platform::Dataset &H_Tabel, int month, int year, const QString &heading,
+bool exportMonthSummary(TDataModule6 &dm, int month, int year, const QString &heading,
                         const std::function<void(int written, int rows)> &progress);
 
 } // namespace timesheets

@@ -226,7 +226,7 @@ void TForm19::Button2Click()
     // The export lets the screen work meanwhile; a second export must not start inside it.
     Button2->setEnabled(false);
     const auto enable = qScopeGuard([this] { Button2->setEnabled(true); });
-    exportMonthSummary(Form15->H_Tabel, chosenMonth(), chosenYear(), ComboBox1->currentText() + " " + ComboBox2->currentText(),
+    exportMonthSummary(*DataModule6, chosenMonth(), chosenYear(), ComboBox1->currentText() + " " + ComboBox2->currentText(),
                        [this](int written, int rows) {
                            Button2->setText(QString("Excel (%1 из %2)").arg(written).arg(rows));
                            QApplication::processEvents();

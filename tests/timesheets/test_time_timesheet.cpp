@@ -290,7 +290,6 @@ private slots:
             QTest::mouseClick(f->Button2, Qt::LeftButton);
             QCOMPARE(f->Button2->text(), QString("Excel (3 из 3)"));
             QVERIFY(f->Button2->isEnabled());
-            QVERIFY(!Form15->H_Tabel.isOpen());
         });
         QCOMPARE(app.openedWorkbooks.size(), 1);
         const testing::XlsxSheet sheet = testing::readXlsx(app.openedWorkbooks[0]);
@@ -347,7 +346,6 @@ private slots:
             QTest::mouseClick(f->Button2, Qt::LeftButton);
             QCOMPARE(f->Button2->text(), QString("Excel"));
             QVERIFY(f->Button2->isEnabled());
-            QVERIFY(!Form15->H_Tabel.isOpen());
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QVERIFY(app.dialogs->messages[1].text.startsWith("Ошибка открытия файла Microsoft Excel.\n"));
