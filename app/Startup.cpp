@@ -9,7 +9,7 @@ QString connectionString(const QStringList &args)
         server = args[2];
     }
     return "DRIVER={PostgreSQL UNICODE};DATABASE=" + database + ";SERVER=" + server +
-           ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow;"
+           ";PORT=5432;UID=" + DatabaseUser + ";PWD=" + DatabasePassword + ";SSLmode=allow;"
            "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;ShowSystemTables=0;Fetch=100;"
            "UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
            "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;"

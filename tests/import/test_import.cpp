@@ -6,6 +6,7 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "LegacyImport.h"
+#include "Startup.h"
 #include "Unit1.h"
 #include "Unit6.h"
 
@@ -105,8 +106,8 @@ public:
         writeFile(dir_.filePath("odbc.ini"),
                   QString("[Tabel]\nDriver=SQLite3\nDatabase=%1\n"
                           "[Tabel_PgSQL]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=5432\n"
-                          "Username=sys\nPassword=wexlobu\n")
-                      .arg(dir_.filePath("former.db"), testing::socketDir()));
+                          "Username=%3\nPassword=%4\n")
+                      .arg(dir_.filePath("former.db"), testing::socketDir(), DatabaseUser, DatabasePassword));
         qputenv("ODBCSYSINI", dir_.path().toUtf8());
         qputenv("ODBCINI", dir_.filePath("odbc.ini").toUtf8());
     }

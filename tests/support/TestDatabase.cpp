@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "Startup.h"
 #include "Unit6.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ QSqlDatabase connect(const QString &connectionName, const QString &database)
                                                              : QSqlDatabase::addDatabase("QPSQL", connectionName);
     db.setHostName(socketDir());
     db.setPort(5432);
-    db.setUserName("sys");
-    db.setPassword("wexlobu");
+    db.setUserName(DatabaseUser);
+    db.setPassword(DatabasePassword);
     db.setDatabaseName(database);
     if (!db.isOpen() && !db.open())
         throw std::runtime_error(("cannot connect to " + database + ": " + db.lastError().text()).toStdString());
@@ -66,7 +67,7 @@ TestDatabase::~TestDatabase()
 
 QString TestDatabase::connectionString() const
 {
-    return "DATABASE=" + name_ + ";SERVER=" + socketDir() + ";PORT=5432;UID=sys;PWD=wexlobu;SSLmode=allow";
+    return ::connectionString({"tabel", name_, socketDir()});
 }
 
 std::unique_ptr<TDataModule6> TestDatabase::connectedDataModule() const
