@@ -13,3 +13,4 @@ db=t_bench_$$
 trap '"${psql[@]}" -d postgres -c "drop database if exists $db with (force)"' EXIT
 "${psql[@]}" -d "$db" -v entries=20000 -f "$root/bench/generate.sql" >/dev/null
 "$bench" "$db" "$dir" 1
+"$bench" --startup "$db" "$dir"

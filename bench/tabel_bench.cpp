@@ -518,9 +518,13 @@ int main(int argc, char **argv)
         platform::installWorkstationLocale();
         setCurrentBuildNumber({20991231, 235959});
         createScreens({"tabel", argv[2], argv[3]});
-        QTimer::singleShot(0, &app, &QApplication::quit);
+        // Looked at once the queued activation has run; exit, not quit, which would close the windows first.
+        bool shown = false;
+        QTimer::singleShot(0, &app, [&] {
+            shown = Form23 && Form23->isVisible();
+            QApplication::exit(0);
+        });
         app.exec();
-        const bool shown = Form23 && Form23->isVisible();
         destroyScreens();
         return shown ? 0 : 1;
     }
