@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "DbLookupCombo.h"
 #include "Locale.h"
+#include "MonthTimesheet.h"
 #include "QtDialogs.h"
 #include "ReportPrint.h"
 #include "Screens.h"
@@ -342,6 +343,18 @@ void openTimeTimesheet()
     Form19->ComboBox1Change();
 }
 
+void timeTimesheet(const BenchConnection &bench, int runs)
+{
+    const Figures f = sideBySide(runs, openTimeTimesheet, [&] {
+        for (int smena = 1; smena <= 3; ++smena)
+            bench.serverTime(DataModule6->timesheetQuery(smena));
+    });
+    int rows = 0;
+    for (int smena = 1; smena <= 3; ++smena)
+        rows += DataModule6->timesheetQuery(smena).recordCount();
+    printRow(QString("time timesheet of a month (3 lists, %1 rows)").arg(rows), f, "server's planning + execution");
+}
+
 void monthRebuild(const BenchConnection &bench, int runs)
 {
     const QString before = monthDigest(bench, BusyMonth, BusyYear);
@@ -359,21 +372,28 @@ void monthRebuild(const BenchConnection &bench, int runs)
                             .toInt();
     openTimeTimesheet();
     QStringList digests;
-    auto program = [&] {
-        Form19->Button1Click();
-        digests << monthDigest(bench, BusyMonth, BusyYear);
-    };
-    const Figures perCell = sideBySide(runs, program, [&] {
+    auto perCell = [&] {
         rebuildPerCell(bench, BusyMonth, BusyYear);
         digests << monthDigest(bench, BusyMonth, BusyYear);
-    });
+    };
     const QString what = QString("month rebuild \"Перестроить\" (%1 workers, %2 day cells)").arg(workers).arg(cells);
-    printRow(what, perCell, "per-cell algorithm, autocommit");
-    const Figures setBased = sideBySide(runs, program, [&] {
+    // The handler re-reads the screen's three shift lists after the rebuild; the write unit alone shows the
+    // rebuild's own share.
+    const Figures handler = sideBySide(runs, [&] {
+        Form19->Button1Click();
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    }, perCell);
+    printRow(what, handler, "per-cell algorithm, autocommit");
+    auto writeUnit = [&] {
+        timesheets::rebuildMonth(*DataModule6, BusyMonth, BusyYear, [](int, int) {});
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    };
+    printRow("  the same, its write unit alone", sideBySide(runs, writeUnit, perCell), "per-cell algorithm, autocommit");
+    const Figures setBased = sideBySide(runs, writeUnit, [&] {
         rebuildSetBased(bench, BusyMonth, BusyYear);
         digests << monthDigest(bench, BusyMonth, BusyYear);
     });
-    printRow(what, setBased, "one set-based statement");
+    printRow("  the same, its write unit alone", setBased, "one set-based statement");
     digests.removeDuplicates();
     check(digests == QStringList{before},
           "every rebuild (the program's, per cell, set-based) leaves the month's timesheet rows as the journal "
@@ -489,6 +509,7 @@ int benchmark(int argc, char **argv)
         std::printf("| what | the program | side by side | ratio |\n|---|---|---|---|\n");
         journalDateSwitch(bench, journal, runs);
         pieceworkTimesheet(bench, runs);
+        timeTimesheet(bench, runs);
         timesheetExport(bench, harness, runs);
         detailedReport(bench, harness, runs);
         monthRebuild(bench, std::max(1, runs / 2));
