@@ -11,6 +11,7 @@ psql=(psql -h "$dir" -p 5432 -U sys -X -q -v ON_ERROR_STOP=1)
 db=t_bench_$$
 "${psql[@]}" -d postgres -c "create database $db template kovra_erp"
 trap '"${psql[@]}" -d postgres -c "drop database if exists $db with (force)"' EXIT
-"${psql[@]}" -d "$db" -v entries=20000 -f "$root/bench/generate.sql" >/dev/null
+# As the demo data goes in: through the cluster's superuser, who plays the ERP too.
+"$root/scripts/db" psql "$dir" -d "$db" -v entries=20000 <"$root/bench/generate.sql" >/dev/null
 "$bench" "$db" "$dir" 1
 "$bench" --startup "$db" "$dir"
