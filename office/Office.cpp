@@ -120,14 +120,15 @@ int writeCell(int sheet, int column, int row, const QString &text, const CellFor
 {
     if (text.isEmpty())
         return 1;
-    const QString where = QString("Ошибка при записи: лист %1, столбец %2, строка %3").arg(sheet).arg(column).arg(row);
+    // Written out only when it is shown: an export writes thousands of cells.
+    const auto where = [&] { return QString("Ошибка при записи: лист %1, столбец %2, строка %3").arg(sheet).arg(column).arg(row); };
     Workbook *book = state().book.get();
     if (!book || !Workbook::hasSheet(sheet)) {
-        error(where, "Ошибочный номер листа Microsoft Excel");
+        error(where(), "Ошибочный номер листа Microsoft Excel");
         return -1;
     }
     if (!Workbook::isCellAddress(column, row) || text.size() > Workbook::MaxTextLength) {
-        error(where, "Ошибка Microsoft Excel");
+        error(where(), "Ошибка Microsoft Excel");
         return -1;
     }
     if (format && format->asText)

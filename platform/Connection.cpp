@@ -38,6 +38,17 @@ ConnectionParams parseConnectionString(const QString &connectionString)
     return p;
 }
 
+namespace {
+
+// JIT compiling costs the program's queries more than it saves them: they are short, or read a month of
+// entries through an index. A server without JIT refuses the setting and needs none.
+void applySessionSettings(const QSqlDatabase &db)
+{
+    QSqlQuery(db).exec("set jit = off");
+}
+
+} // namespace
+
 Connection::Connection(QString name) : name_(std::move(name))
 {
     static QAtomicInt counter;
@@ -46,6 +57,7 @@ Connection::Connection(QString name) : name_(std::move(name))
 
 Connection::~Connection()
 {
+    statements_.clear();
     if (QSqlDatabase::contains(key_)) {
         QSqlDatabase::database(key_, false).close();
         QSqlDatabase::removeDatabase(key_);
@@ -75,6 +87,7 @@ void Connection::open()
         throw DbError("Нет соединения с сервером базы данных.\n" + text,
                       QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
     }
+    applySessionSettings(db);
     depth_ = 0;
     rollbackOnly_ = false;
     lost_ = false;
@@ -103,6 +116,7 @@ void Connection::openDataSource(const QString &dataSource, const QString &user, 
 
 void Connection::close()
 {
+    statements_.clear();
     if (QSqlDatabase::contains(key_))
         QSqlDatabase::database(key_, false).close();
     depth_ = 0;

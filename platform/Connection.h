@@ -1,6 +1,8 @@
 // The one database connection a workstation works through, and the transaction scope over it.
 #pragma once
 
+#include "PreparedStatements.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -51,6 +53,8 @@ public:
 
     QSqlDatabase database() const;
     const QString &name() const { return name_; }
+    // The statements this session keeps prepared; dropped when the session ends.
+    PreparedStatements &statements() { return statements_; }
 
     // Transaction depth: only the outermost scope begins and ends the server transaction.
     void beginTransaction();
@@ -67,6 +71,7 @@ private:
     bool rollbackOnly_ = false;
     bool lost_ = false;
     bool opened_ = false; // open() succeeded and close() has not been called since
+    PreparedStatements statements_{*this};
 };
 
 // RAII scope of one user action: commits on commit(), rolls back when left without it.

@@ -2,12 +2,14 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "PreparedStatements.h"
 
 #include <QSqlError>
-#include <algorithm>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -24,28 +26,33 @@ QString reason(Connection &connection, const QSqlError &e)
     return connection.failedWith(e) ? ConnectionLostText + QString("\n") + text : text;
 }
 
-// A statement with its parameters bound, ready to run.
-QSqlQuery prepared(Connection &connection, const QString &sql, const Params &params)
+// Runs a statement and returns the query that holds its result. One without parameters goes as it is, in
+// one round trip, through plain. One with parameters runs through the connection's prepared statement of
+// its text: running it again costs one round trip, not a PREPARE, an EXECUTE and a DEALLOCATE.
+QSqlQuery &run(Connection &connection, const QString &sql, const Params &params, std::optional<QSqlQuery> &plain)
 {
     connection.reopenIfLost();
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
-    // Keys of numeric(15,0) and prices must arrive exactly, not through a double.
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (params.isEmpty())
-        return q;
-    if (!q.prepare(sql))
-        throw DbError(reason(connection, q.lastError()), sql);
-    for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
-        q.bindValue(":" + it.key(), it.value());
-    return q;
-}
-
-void run(Connection &connection, QSqlQuery &q, const QString &sql, const Params &params)
-{
-    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
-    if (!ok)
-        throw DbError(reason(connection, q.lastError()), sql);
+    QSqlQuery *q = nullptr;
+    bool ok = false;
+    if (params.isEmpty()) {
+        q = &plain.emplace(newQuery(connection.database()));
+        ok = q->exec(sql);
+    } else {
+        QSqlError refused;
+        q = connection.statements().prepared(sql, &refused);
+        if (!q)
+            throw DbError(reason(connection, refused), sql);
+        for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
+            q->bindValue(":" + it.key(), it.value());
+        ok = q->exec();
+    }
+    if (!ok) {
+        const QString why = reason(connection, q->lastError());
+        if (!params.isEmpty())
+            connection.statements().forget(sql);
+        throw DbError(why, sql);
+    }
+    return *q;
 }
 
 bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
@@ -79,9 +86,8 @@ bool FieldFilter::accepts(const QVariant &fieldValue) const
 
 int execute(Connection &connection, const QString &sql, const Params &params)
 {
-    QSqlQuery q = prepared(connection, sql, params);
-    run(connection, q, sql, params);
-    return q.numRowsAffected();
+    std::optional<QSqlQuery> plain;
+    return run(connection, sql, params, plain).numRowsAffected();
 }
 
 Dataset::Dataset(Connection &connection, QString sql, QObject *parent)
@@ -93,8 +99,8 @@ void Dataset::open()
 {
     if (open_)
         return;
-    QSqlQuery q = prepared(connection_, sql_, params_);
-    run(connection_, q, sql_, params_);
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(connection_, sql_, params_, plain);
     const QSqlRecord rec = q.record();
     fields_.clear();
     types_.clear();

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -10,24 +9,64 @@
 
 namespace platform {
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Skips a run of digits from i, appending them to digits when given; returns how many there were.
+qsizetype skipDigits(const QString &s, qsizetype &i, qsizetype end, QString *digits = nullptr)
+{
+    const qsizetype from = i;
+    while (i < end && isDigit(s[i])) {
+        if (digits)
+            digits->append(s[i]);
+        ++i;
+    }
+    return i - from;
+}
+
+} // namespace
+
+// Read character by character: an export asks this of every cell, and a pattern match costs many times more.
 bool looksNumeric(const QString &text, double *value)
 {
-    static const QRegularExpression shape(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)");
     QString s = text;
     const QString separator = QLocale().decimalPoint();
     if (separator != ".")
         s.replace(separator, ".");
-    if (!shape.match(s).hasMatch())
+    // The shape: a sign, digits, a point with digits after it (digits on at least one side), an exponent.
+    // A line break at the very end is let through, as it always was.
+    qsizetype i = 0;
+    const qsizetype end = s.endsWith('\n') ? s.size() - 1 : s.size();
+    if (i < end && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    QString digits;
+    qsizetype count = skipDigits(s, i, end, &digits);
+    const bool point = i < end && s[i] == '.';
+    if (point)
+        count += skipDigits(s, ++i, end, &digits);
+    if (count == 0)
         return false;
-    const QString mantissa = s.section(QRegularExpression("[eE]"), 0, 0);
-    QString digits = mantissa;
-    digits.remove(QRegularExpression("[^0-9]"));
-    while (digits.startsWith('0'))
-        digits.remove(0, 1);
-    if (mantissa.contains('.'))
-        while (digits.endsWith('0'))
-            digits.chop(1);
-    if (digits.size() > 15)
+    if (i < end && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < end && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (skipDigits(s, i, end) == 0)
+            return false;
+    }
+    if (i != end)
+        return false;
+    // Significant digits: leading zeros do not count, nor trailing ones after a point.
+    qsizetype first = 0, last = digits.size();
+    while (first < last && digits[first] == '0')
+        ++first;
+    if (point)
+        while (last > first && digits[last - 1] == '0')
+            --last;
+    if (last - first > 15)
         return false;
     bool ok = false;
     const double v = s.toDouble(&ok);
@@ -53,7 +92,7 @@ void Workbook::setValue(int column, int row, const QString &text)
 {
     Cell &c = at(column, row);
     c.text = text;
-    c.number = !c.textFormat && looksNumeric(text);
+    c.number = !c.textFormat && looksNumeric(text, &c.value);
 }
 
 void Workbook::setTextFormat(int column, int row)
@@ -78,25 +117,30 @@ const Workbook::Cell *Workbook::cell(int column, int row) const
     return it == cells_.cend() ? nullptr : &it.value();
 }
 
-double Workbook::textWidth(int column) const
+QHash<int, double> Workbook::textWidths() const
 {
-    double widest = 0;
+    QHash<int, double> widest;
     for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
-        if (it.key().first != column || it->text.isEmpty())
+        if (it->text.isEmpty())
             continue;
         // Bold letters are about a tenth wider; a little room on both sides, as a fitted column has.
         const double width = it->text.size() * (it->bold ? 1.1 : 1.0) + 1.5;
-        widest = std::max(widest, width);
+        double &column = widest[it.key().first];
+        column = std::max(column, width);
     }
     return widest;
 }
 
+double Workbook::widthFor(int column, double textWidth) const
+{
+    if (fitted_.contains(column))
+        return textWidth > 0 ? textWidth : DefaultWidth;
+    return std::max(DefaultWidth, textWidth);
+}
+
 double Workbook::columnWidth(int column) const
 {
-    const double text = textWidth(column);
-    if (fitted_.contains(column))
-        return text > 0 ? text : DefaultWidth;
-    return std::max(DefaultWidth, text);
+    return widthFor(column, textWidths().value(column));
 }
 
 QString Workbook::save(const QString &path)
@@ -130,19 +174,18 @@ QString Workbook::save(const QString &path)
         columns.insert(it.key().first);
         if (it->text.isEmpty())
             error = worksheet_write_blank(sheet, row, col, format);
-        else if (it->number) {
-            double v = 0;
-            looksNumeric(it->text, &v);
-            error = worksheet_write_number(sheet, row, col, v, format);
-        } else
+        else if (it->number)
+            error = worksheet_write_number(sheet, row, col, it->value, format);
+        else
             error = worksheet_write_string(sheet, row, col, it->text.toUtf8().constData(), format);
     }
     for (int column : std::as_const(fitted_))
         columns.insert(column);
+    const QHash<int, double> texts = textWidths();
     for (int column : std::as_const(columns)) {
         if (error != LXW_NO_ERROR)
             break;
-        const double width = columnWidth(column);
+        const double width = widthFor(column, texts.value(column));
         if (width != DefaultWidth)
             error = worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     }

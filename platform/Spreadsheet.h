@@ -28,6 +28,7 @@ public:
         bool number = false;     // stored as a number
         bool textFormat = false; // the text format "@": what is written stays text
         bool bold = false;
+        double value = 0;        // the number, when stored as one
     };
 
     // A new workbook has one worksheet, number 1.
@@ -54,7 +55,9 @@ public:
 
 private:
     Cell &at(int column, int row);
-    double textWidth(int column) const;
+    // Each column's longest text, in characters, from one pass over the cells.
+    QHash<int, double> textWidths() const;
+    double widthFor(int column, double textWidth) const;
 
     QHash<QPair<int, int>, Cell> cells_; // (column, row)
     QSet<int> fitted_;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 using namespace platform;
@@ -59,6 +60,16 @@ private slots:
         QTest::newRow("too large") << "1e400" << false << 0.0;
         QTest::newRow("a code of 20 digits keeps them") << "12345678901234567890" << false << 0.0;
         QTest::newRow("15 digits") << "123456789012345" << true << 123456789012345.0;
+        QTest::newRow("point at the end") << "12." << true << 12.0;
+        QTest::newRow("point alone") << "." << false << 0.0;
+        QTest::newRow("sign alone") << "-" << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e+" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("zeros after the point are not significant") << "123456789012345.000" << true << 123456789012345.0;
+        QTest::newRow("leading zeros of a fraction are not significant") << "0.000123456789012345" << true << 0.000123456789012345;
+        QTest::newRow("16 significant digits") << "1234567890.123456" << false << 0.0;
+        QTest::newRow("line break at the end") << "12\n" << true << 12.0;
+        QTest::newRow("line break inside") << "1\n2" << false << 0.0;
     }
     void numericLookingText()
     {
@@ -69,6 +80,22 @@ private slots:
         QCOMPARE(looksNumeric(text, &v), number);
         if (number)
             QCOMPARE(v, value);
+    }
+
+    void numericLookingTextTakesTheWorkstationSeparator()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        double comma = 0, point = 0;
+        const bool commaNumeric = looksNumeric("-1,5e2", &comma);
+        const bool pointNumeric = looksNumeric("2.25", &point);
+        const bool twoSeparators = looksNumeric("1,5.2");
+        QLocale::setDefault(before);
+        QVERIFY(commaNumeric);
+        QCOMPARE(comma, -150.0);
+        QVERIFY(pointNumeric);
+        QCOMPARE(point, 2.25);
+        QVERIFY(!twoSeparators);
     }
 
     void workbookReadsBackAsWritten()

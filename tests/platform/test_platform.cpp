@@ -143,6 +143,97 @@ private slots:
         }
     }
 
+    // The statements the server holds prepared for the program's session.
+    int preparedOnServer()
+    {
+        Dataset q(*conn, "select count(*) as n from pg_prepared_statements");
+        q.open();
+        return q.toInt("n");
+    }
+
+    void statementsStayPreparedForTheSession()
+    {
+        names({"Иванов Иван", "Петров Пётр"});
+        const QString byName = "select count(*) as n, max(s_staffpos_hl) as pos from accounts_dep.person where fio=:fio";
+        Dataset q(*conn, byName);
+        for (const QString fio : {"Иванов Иван", "Петров Пётр", "Нет такого"}) {
+            q.close();
+            q.setParam("fio", fio);
+            q.open();
+            QCOMPARE(q.toInt("n"), fio == QString("Нет такого") ? 0 : 1);
+        }
+        Command rename(*conn, "update accounts_dep.person set s_staffpos_hl=:pos where fio=:fio");
+        rename.setParam("pos", "Станочник");
+        rename.setParam("fio", "Иванов Иван");
+        QCOMPARE(rename.exec(), 1);
+        // Each text was prepared once, however often it ran.
+        QCOMPARE(preparedOnServer(), 2);
+        QCOMPARE(conn->statements().size(), 2);
+
+        // A value of an earlier run does not stay behind on a placeholder this run leaves unset.
+        rename.params() = {};
+        rename.setParam("fio", "Иванов Иван");
+        QCOMPARE(rename.exec(), 1);
+        q.close();
+        q.params() = {};
+        q.setParam("fio", "Иванов Иван");
+        q.open();
+        QVERIFY(q.value("pos").isNull());
+
+        // Reopening the connection starts a new session with nothing prepared.
+        conn->open();
+        QCOMPARE(conn->statements().size(), 0);
+        q.reopen();
+        QCOMPARE(q.toInt("n"), 1);
+        QCOMPARE(preparedOnServer(), 1);
+    }
+
+    void failedStatementIsPreparedAnew()
+    {
+        db->exec("create table accounts_dep.scratch (id integer)");
+        db->exec("insert into accounts_dep.scratch values (1)");
+        Dataset q(*conn, "select * from accounts_dep.scratch where id=:id");
+        q.setParam("id", 1);
+        q.open();
+        QCOMPARE(q.fieldNames().size(), 1);
+        // The table changes under the prepared statement: its run fails once, the next one prepares it again.
+        db->exec("alter table accounts_dep.scratch add column note text");
+        q.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        q.open();
+        QCOMPARE(q.fieldNames().size(), 2);
+
+        // A statement the server refuses is not kept, and it fails again with the server's text.
+        Command bad(*conn, "update accounts_dep.scratch set nothing=:v");
+        bad.setParam("v", 1);
+        for (int run = 0; run < 2; ++run) {
+            try {
+                bad.exec();
+                QFAIL("no error");
+            } catch (const DbError &e) {
+                QVERIFY(e.serverText().contains("nothing"));
+            }
+        }
+        QCOMPARE(conn->statements().size(), 1);
+
+        // A statement prepared inside a rolled back action stays usable.
+        {
+            Transaction tx(*conn);
+            execute(*conn, "insert into accounts_dep.scratch(id) values (:id)", [] { Params p; p.set("id", 2); return p; }());
+        }
+        Params three;
+        three.set("id", 3);
+        QCOMPARE(execute(*conn, "insert into accounts_dep.scratch(id) values (:id)", three), 1);
+        QCOMPARE(db->count("select count(*) from accounts_dep.scratch"), 2);
+    }
+
+    void sessionRunsWithoutJit()
+    {
+        Dataset q(*conn, "select current_setting('jit') as jit");
+        q.open();
+        QCOMPARE(q.text("jit"), QString("off"));
+    }
+
     void transactionRollsBackTheWholeAction()
     {
         try {

@@ -1,0 +1,562 @@
+// Times the program's own handlers on a large database, each beside a baseline measured in the same run,
+// prints the table of figures and checks that the program's results agree with the baselines'.
+//
+//   tabel_bench DATABASE SOCKETDIR [RUNS]   the table (markdown), then the result checks; exit 1 when one fails
+//   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
+//   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
+#include "AppHarness.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "DbLookupCombo.h"
+#include "Locale.h"
+#include "MonthTimesheet.h"
+#include "QtDialogs.h"
+#include "ReportPrint.h"
+#include "Screens.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit15.h"
+#include "Unit18.h"
+#include "Unit19.h"
+#include "Unit20.h"
+#include "Unit23.h"
+#include "Unit27.h"
+#include "Unit6.h"
+#include "XlsxReadBack.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using platform::Dataset;
+using platform::Params;
+
+namespace {
+
+// The month a rebuild and an export work on, and the three months the piecework timesheet is read for:
+// the workshop with 80, about 240 and 400 workers.
+constexpr int BusyMonth = 12, BusyYear = 2024;
+const QList<QDate> PieceworkMonths{QDate(2020, 1, 1), QDate(2022, 7, 1), QDate(2024, 12, 1)};
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double millisecondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The program and its baseline in turn, after one warm-up of each: medians and the median of the
+// pairwise ratios, so a comparison holds while the machine's speed drifts.
+struct Figures {
+    double program = 0, baseline = 0, ratio = 0;
+};
+
+Figures sideBySide(int runs, const std::function<void()> &program, const std::function<void()> &baseline)
+{
+    program();
+    baseline();
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(millisecondsOf(program));
+        b.push_back(millisecondsOf(baseline));
+        ratios.push_back(a.back() / b.back());
+    }
+    return {medianOf(a), medianOf(b), medianOf(ratios)};
+}
+
+QString ms(double milliseconds)
+{
+    return milliseconds >= 1000 ? QString("%1 s").arg(milliseconds / 1000, 0, 'f', 2)
+                                : QString("%1 ms").arg(milliseconds, 0, 'f', milliseconds < 10 ? 2 : 1);
+}
+
+void printRow(const QString &what, const Figures &f, const QString &baseline)
+{
+    std::printf("| %s | %s | %s: %s | %.2f× |\n", qPrintable(what), qPrintable(ms(f.program)), qPrintable(baseline),
+                qPrintable(ms(f.baseline)), f.ratio);
+    std::fflush(stdout);
+}
+
+QStringList failures;
+
+void check(bool ok, const QString &what)
+{
+    std::printf("- %s: %s\n", ok ? "ok" : "FAILED", qPrintable(what));
+    std::fflush(stdout);
+    if (!ok)
+        failures << what;
+}
+
+// The bench's own connection to the same database: the baselines run through it, the checks read through it.
+class BenchConnection {
+public:
+    explicit BenchConnection(const QString &connectionString) : connection_("bench")
+    {
+        connection_.setConnectionString(connectionString);
+        connection_.open();
+        // The server's own figures are taken at its best for this workload.
+        exec("set jit = off");
+    }
+
+    QSqlDatabase db() const { return connection_.database(); }
+
+    QSqlQuery exec(const QString &sql) const
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw platform::DbError(q.lastError().databaseText(), sql);
+        return q;
+    }
+
+    QVariant scalar(const QString &sql) const
+    {
+        QSqlQuery q = exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // The statement with its parameters written in as literals.
+    QString withLiterals(QString sql, const Params &params) const
+    {
+        QStringList names = params.all().keys();
+        // The longer names first, so that :d_date1 does not eat into :d_date10.
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &name : names) {
+            QSqlField field(name, params.get(name).metaType());
+            field.setValue(params.get(name));
+            sql.replace(QRegularExpression(":" + name + "\\b", QRegularExpression::CaseInsensitiveOption),
+                        db().driver()->formatValue(field));
+        }
+        return sql;
+    }
+
+    // The server's planning and execution time of a query, in milliseconds.
+    double serverTime(const QString &sql, const Params &params) const
+    {
+        QSqlQuery q = exec("explain (analyze, timing off, format json) " + withLiterals(sql, params));
+        q.next();
+        const QJsonObject plan = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().first().toObject();
+        return plan.value("Planning Time").toDouble() + plan.value("Execution Time").toDouble();
+    }
+
+    double serverTime(const Dataset &query) const { return serverTime(query.sql(), query.params()); }
+
+private:
+    platform::Connection connection_;
+};
+
+// The journal rows of a month's hours timesheet, as one digest (ids left out: a rebuild renumbers them).
+QString monthDigest(const BenchConnection &bench, int month, int year)
+{
+    return bench
+        .scalar(QString("select md5(coalesce(string_agg(t::text, '|' order by t::text), '')) from "
+                        "(select w_id, smena, month, year, i_type, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, "
+                        "d13, d14, d15, d16, d17, d18, d19, d20, d21, d22, d23, d24, d25, d26, d27, d28, d29, d30, d31 "
+                        "from accounts_dep.h_tabel where month=%1 and year=%2) t")
+                    .arg(month)
+                    .arg(year))
+        .toString();
+}
+
+QString literalDate(const QDate &date)
+{
+    return "to_date('" + date.toString("dd.MM.yyyy") + "', 'DD.MM.YYYY')";
+}
+
+// The month rebuild as first designed: a count and then an insert or an update for every worker, shift
+// and day, each a statement of its own written as text, each committed at once.
+void rebuildPerCell(const BenchConnection &bench, int month, int year)
+{
+    bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(month).arg(year));
+    const QDate first(year, month, 1);
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        // Read whole before the next statement runs on the connection, as a static result set is.
+        QSqlQuery read = bench.exec("select smena, w_id, sum(time) as tim from accounts_dep.smena where data=" +
+                                    literalDate(first.addDays(day - 1)) + " group by smena,w_id");
+        QList<QStringList> dt;
+        while (read.next())
+            dt.push_back({read.value(0).toString(), read.value(1).toString(), QString::number(read.value(2).toInt())});
+        for (const QStringList &cell : dt) {
+            const QString &smena = cell[0], &worker = cell[1], &tim = cell[2];
+            if (smena.isEmpty() || worker.isEmpty())
+                continue;
+            const QString row = " w_id=" + worker + " and smena=" + smena + " and month=" + QString::number(month) +
+                                " and year=" + QString::number(year);
+            if (bench.scalar("select count(w_id) as cnt from accounts_dep.h_tabel h_tabel where" + row).toInt() != 0)
+                bench.exec(QString("update accounts_dep.h_tabel set d%1='%2' where").arg(day).arg(tim) + row);
+            else
+                bench.exec(QString("insert into accounts_dep.h_tabel(smena, w_id, month, year, d%1) values(%2, %3, %4, %5, %6)")
+                               .arg(day)
+                               .arg(smena, worker)
+                               .arg(month)
+                               .arg(year)
+                               .arg(tim));
+        }
+    }
+}
+
+// The same month written by one statement: the day totals of every worker and shift, pivoted to a row.
+void rebuildSetBased(const BenchConnection &bench, int month, int year)
+{
+    QString days;
+    for (int day = 1; day <= 31; ++day)
+        days += QString(", max(tim) filter (where dd=%1)").arg(day);
+    QString columns;
+    for (int day = 1; day <= 31; ++day)
+        columns += QString(", d%1").arg(day);
+    const QDate first(year, month, 1);
+    bench.exec("begin");
+    bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(month).arg(year));
+    bench.exec(QString("insert into accounts_dep.h_tabel(smena, w_id, month, year%1) "
+                       "select smena, w_id, %2, %3%4 from "
+                       "(select smena, w_id, extract(day from data)::int dd, coalesce(sum(time), 0) tim "
+                       "from accounts_dep.smena where data>=%5 and data<%6 and smena is not null and w_id is not null "
+                       "group by smena, w_id, data) cells group by smena, w_id")
+                   .arg(columns)
+                   .arg(month)
+                   .arg(year)
+                   .arg(days, literalDate(first), literalDate(first.addMonths(1))));
+    bench.exec("commit");
+}
+
+// The monthly summary's cells written straight with the spreadsheet library, as the export lays them out.
+void exportRaw(const BenchConnection &bench, const Dataset &summary, const QString &heading, const QString &path)
+{
+    QSqlQuery q = bench.exec(bench.withLiterals(summary.sql(), summary.params()));
+    lxw_workbook *book = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Лист1");
+    lxw_format *boldText = workbook_add_format(book);
+    format_set_bold(boldText);
+    format_set_num_format(boldText, "@");
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format *text = workbook_add_format(book);
+    format_set_num_format(text, "@");
+    std::vector<double> widths(33, 0);
+    auto fit = [&](int col, const QString &s, bool isBold) {
+        widths[col] = std::max(widths[col], s.size() * (isBold ? 1.1 : 1.0) + 1.5);
+    };
+    worksheet_write_string(sheet, 0, 0, heading.toUtf8().constData(), boldText);
+    fit(0, heading, true);
+    worksheet_write_string(sheet, 1, 0, "Фамилия И.О.", boldText);
+    fit(0, "Фамилия И.О.", true);
+    for (int day = 1; day <= 31; ++day) {
+        worksheet_write_number(sheet, 1, day, day, bold);
+        fit(day, QString::number(day), true);
+    }
+    worksheet_write_string(sheet, 1, 32, "Итого", boldText);
+    fit(32, "Итого", true);
+    for (lxw_row_t row = 2; q.next(); ++row) {
+        const QString fio = q.value(0).toString();
+        worksheet_write_string(sheet, row, 0, fio.toUtf8().constData(), text);
+        fit(0, fio, false);
+        int total = 0;
+        for (int day = 1; day <= 31; ++day) {
+            const int hours = q.value(day).toInt();
+            total += hours;
+            worksheet_write_number(sheet, row, day, hours, nullptr);
+            fit(day, QString::number(hours), false);
+        }
+        worksheet_write_number(sheet, row, 32, total, nullptr);
+        fit(32, QString::number(total), false);
+    }
+    for (int col = 0; col < 33; ++col)
+        worksheet_set_column(sheet, col, col, widths[col], nullptr);
+    workbook_close(book);
+}
+
+// What a spreadsheet program finds in the cells: value and kind, formats and widths left aside.
+QJsonObject cellValues(const QString &path)
+{
+    QJsonObject values;
+    const testing::XlsxSheet sheet = testing::readXlsx(path);
+    for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+        values[it.key()] = QJsonArray{it->toObject().value("v"), it->toObject().value("t")};
+    return values;
+}
+
+void journalDateSwitch(const BenchConnection &bench, TForm1 *journal, int runs)
+{
+    const QDate busiest = bench.scalar("select data from accounts_dep.smena group by data order by count(*) desc, data limit 1").toDate();
+    const QDate dayBefore = bench.scalar("select max(data) from accounts_dep.smena where data < '" +
+                                         busiest.toString(Qt::ISODate) + "'").toDate();
+    int rows = 0;
+    // Every switch goes to the other day, so the lists really change.
+    bool onBusiest = false;
+    const Figures f = sideBySide(
+        runs,
+        [&] {
+            onBusiest = !onBusiest;
+            journal->DateT->setDate(onBusiest ? busiest : dayBefore);
+            journal->DateTChange();
+        },
+        [&] {
+            for (int n = 1; n <= 4; ++n)
+                bench.serverTime(DataModule6->shiftQuery(n));
+        });
+    journal->DateT->setDate(busiest);
+    journal->DateTChange();
+    for (int n = 1; n <= 4; ++n)
+        rows += DataModule6->shiftQuery(n).recordCount();
+    printRow(QString("journal date switch (4 lists, %1 rows)").arg(rows), f, "server's planning + execution");
+    const int expected = bench.scalar("select count(*) from accounts_dep.smena s join cmn_contractor.person p on "
+                                      "(s.w_id=p.id or p.s_code::t_id=s.w_id) where s.data='" +
+                                      busiest.toString(Qt::ISODate) + "' and s.ok<>'ta'")
+                             .toInt();
+    check(rows == expected, QString("the journal lists %1 entries of %2, the journal table holds %3")
+                                .arg(rows)
+                                .arg(busiest.toString("dd.MM.yyyy"))
+                                .arg(expected));
+}
+
+// The time timesheet on the busy month, as the journal's menu opens it.
+void openTimeTimesheet()
+{
+    Form19->ComboBox1->setCurrentIndex(BusyMonth - 1);
+    Form19->selectYear(BusyYear);
+    Form19->ComboBox1Change();
+}
+
+void timeTimesheet(const BenchConnection &bench, int runs)
+{
+    const Figures f = sideBySide(runs, openTimeTimesheet, [&] {
+        for (int smena = 1; smena <= 3; ++smena)
+            bench.serverTime(DataModule6->timesheetQuery(smena));
+    });
+    int rows = 0;
+    for (int smena = 1; smena <= 3; ++smena)
+        rows += DataModule6->timesheetQuery(smena).recordCount();
+    printRow(QString("time timesheet of a month (3 lists, %1 rows)").arg(rows), f, "server's planning + execution");
+}
+
+void monthRebuild(const BenchConnection &bench, int runs)
+{
+    const QString before = monthDigest(bench, BusyMonth, BusyYear);
+    const int cells = bench
+                          .scalar(QString("select count(*) from (select distinct w_id, smena, data from accounts_dep.smena "
+                                          "where data>='%1-%2-01' and data<'%1-%2-01'::date + interval '1 month') c")
+                                      .arg(BusyYear)
+                                      .arg(BusyMonth))
+                          .toInt();
+    const int workers = bench
+                            .scalar(QString("select count(distinct w_id) from accounts_dep.h_tabel where month=%1 "
+                                            "and year=%2 and i_type=0")
+                                        .arg(BusyMonth)
+                                        .arg(BusyYear))
+                            .toInt();
+    openTimeTimesheet();
+    QStringList digests;
+    auto perCell = [&] {
+        rebuildPerCell(bench, BusyMonth, BusyYear);
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    };
+    const QString what = QString("month rebuild \"Перестроить\" (%1 workers, %2 day cells)").arg(workers).arg(cells);
+    // The handler re-reads the screen's three shift lists after the rebuild; the write unit alone shows the
+    // rebuild's own share.
+    const Figures handler = sideBySide(runs, [&] {
+        Form19->Button1Click();
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    }, perCell);
+    printRow(what, handler, "per-cell algorithm, autocommit");
+    auto writeUnit = [&] {
+        timesheets::rebuildMonth(*DataModule6, BusyMonth, BusyYear, [](int, int) {});
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    };
+    printRow("  the same, its write unit alone", sideBySide(runs, writeUnit, perCell), "per-cell algorithm, autocommit");
+    const Figures setBased = sideBySide(runs, writeUnit, [&] {
+        rebuildSetBased(bench, BusyMonth, BusyYear);
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    });
+    printRow("  the same, its write unit alone", setBased, "one set-based statement");
+    digests.removeDuplicates();
+    check(digests == QStringList{before},
+          "every rebuild (the program's, per cell, set-based) leaves the month's timesheet rows as the journal "
+          "makes them, maintenance rows kept");
+}
+
+void timesheetExport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
+{
+    openTimeTimesheet();
+    const QString heading = Form19->ComboBox1->currentText() + " " + Form19->ComboBox2->currentText();
+    QTemporaryDir raw;
+    Dataset &summary = Form15->H_Tabel;
+    summary.setParam("mnth", BusyMonth);
+    summary.setParam("yea", BusyYear);
+    int rawFiles = 0;
+    const Figures f = sideBySide(
+        runs, [&] { Form19->Button2Click(); },
+        [&] { exportRaw(bench, summary, heading, raw.filePath(QString("raw%1.xlsx").arg(++rawFiles))); });
+    summary.open();
+    const int rows = summary.recordCount();
+    summary.close();
+    printRow(QString("timesheet \"Excel\" export, %1 rows × 33 columns").arg(rows), f, "the same cells written by libxlsxwriter");
+
+    const QJsonObject program = cellValues(harness.openedWorkbooks.last());
+    const QJsonObject direct = cellValues(raw.filePath(QString("raw%1.xlsx").arg(rawFiles)));
+    check(program == direct, QString("the exported workbook holds the same %1 cells as the one written directly").arg(program.size()));
+    double total = 0;
+    for (int row = 3; row < rows + 3; ++row)
+        total += program.value(QString("AG%1").arg(row)).toArray().at(0).toDouble();
+    const double hours = bench
+                             .scalar(QString("select sum(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+"
+                                             "coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+"
+                                             "coalesce(d10,0)+coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+"
+                                             "coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+"
+                                             "coalesce(d20,0)+coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+"
+                                             "coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+"
+                                             "coalesce(d30,0)+coalesce(d31,0)) from accounts_dep.h_tabel where month=%1 and year=%2")
+                                         .arg(BusyMonth)
+                                         .arg(BusyYear))
+                             .toDouble();
+    check(total == hours, QString("the workbook's totals add up to the month's %1 timesheet hours").arg(hours));
+}
+
+void pieceworkTimesheet(const BenchConnection &bench, int runs)
+{
+    Dataset &query = Form27->H_Tabel0;
+    Form27->TabelQuery = &query;
+    for (const QDate &month : PieceworkMonths) {
+        auto program = [&] {
+            Form27->ComboBox1->setCurrentIndex(month.month() - 1);
+            Form27->cb_year->setKeyValue(month.year());
+            Form27->ComboBox1Change();
+        };
+        const Figures f = sideBySide(runs, program, [&] { bench.serverTime(query); });
+        printRow(QString("piecework timesheet %1, %2 workers").arg(month.toString("MM.yyyy")).arg(query.recordCount()), f,
+                 "server's planning + execution");
+
+        // Every worker's hours and pay as the journal sums them.
+        QSqlQuery sums = bench.exec(QString("select w_id, sum(time), sum((kol_vo-brak)*cena)::numeric(10,2)::text "
+                                            "from accounts_dep.smena where data>='%1' and data<'%2' group by w_id")
+                                        .arg(month.toString(Qt::ISODate), month.addMonths(1).toString(Qt::ISODate)));
+        QHash<int, QPair<qlonglong, QString>> journal;
+        while (sums.next())
+            journal[sums.value(0).toInt()] = {sums.value(1).toLongLong(), sums.value(2).toString()};
+        int agree = 0;
+        for (query.first(); !query.eof(); query.next()) {
+            const auto it = journal.constFind(query.toInt("id"));
+            if (it != journal.cend() && it->first == query.value("i_time").toLongLong() &&
+                QString::number(it->second.toDouble(), 'f', 2) == QString::number(query.toDouble("f_price"), 'f', 2))
+                ++agree;
+        }
+        check(query.recordCount() > 0 && agree == query.recordCount(),
+              QString("%1: hours and pay of all %2 workers equal the journal's sums").arg(month.toString("MM.yyyy")).arg(agree));
+    }
+    query.close();
+}
+
+void detailedReport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
+{
+    Form18->DTPicker1->setDate(QDate(BusyYear, 1, 1));
+    Form18->DTPicker2->setDate(QDate(BusyYear + 1, 1, 1));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("report.pdf");
+    const Figures f = sideBySide(
+        runs,
+        [&] {
+            harness.dialogs->previews.clear();
+            Form18->Button1Click();
+            platform::writeReportPdf(harness.dialogs->previews.last(), pdf);
+        },
+        [&] { bench.serverTime(Form20->query()); });
+    const platform::ReportDocument &doc = harness.dialogs->previews.last();
+    const int lines = bench.scalar("select count(*) from (" + bench.withLiterals(Form20->query().sql(), Form20->query().params()) + ") r").toInt();
+    const int entries = bench.scalar(QString("select count(*) from accounts_dep.smena where data>='%1-01-01' and data<'%2-01-01'")
+                                         .arg(BusyYear)
+                                         .arg(BusyYear + 1))
+                            .toInt();
+    printRow(QString("detailed report by worker, one year (%1 entries, %2 pages) to PDF").arg(entries).arg(doc.pages.size()), f,
+             "server's planning + execution");
+    check(doc.bands("detail").size() == lines, QString("the report prints all %1 lines of its query").arg(lines));
+}
+
+int benchmark(int argc, char **argv)
+{
+    const QString database = argv[1], socket = argv[2];
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    const QStringList args{"tabel", database, socket};
+    testing::AppHarness harness(args, {20991231, 235959});
+    const BenchConnection bench(connectionString(args));
+    bool ran = false;
+    harness.login("9583", [&](TForm1 *journal) {
+        ran = true;
+        std::printf("| what | the program | side by side | ratio |\n|---|---|---|---|\n");
+        journalDateSwitch(bench, journal, runs);
+        pieceworkTimesheet(bench, runs);
+        timeTimesheet(bench, runs);
+        timesheetExport(bench, harness, runs);
+        detailedReport(bench, harness, runs);
+        monthRebuild(bench, std::max(1, runs / 2));
+    });
+    for (const QString &error : harness.dialogs->errors)
+        check(false, "the program showed an error: " + error);
+    check(ran, "the journal opened after the login");
+    return failures.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? argv[1] : QString();
+    if (mode == "--bare-dialog") {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        return dialog.exec() == QDialog::Accepted ? 0 : 1;
+    }
+    if (mode == "--startup" && argc == 4) {
+        // Up to the login window shown, as a workstation starts the program.
+        platform::installRussianTranslations(app);
+        platform::installWorkstationLocale();
+        setCurrentBuildNumber({20991231, 235959});
+        createScreens({"tabel", argv[2], argv[3]});
+        // Looked at once the queued activation has run; exit, not quit, which would close the windows first.
+        bool shown = false;
+        QTimer::singleShot(0, &app, [&] {
+            shown = Form23 && Form23->isVisible();
+            QApplication::exit(0);
+        });
+        app.exec();
+        destroyScreens();
+        return shown ? 0 : 1;
+    }
+    if (argc < 3 || mode.startsWith("--")) {
+        std::fprintf(stderr, "usage: tabel_bench DATABASE SOCKETDIR [RUNS] | --startup DATABASE SOCKETDIR | --bare-dialog\n");
+        return 2;
+    }
+    try {
+        return benchmark(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tabel_bench: %s\n", e.what());
+        return 1;
+    }
+}
