@@ -61,7 +61,9 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
     const QVariant v = table_->value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return field.format ? field.format(v) : displayText(v);
+        return field.format ? field.format(v)
+                            : displayText(v, QMetaType(field.kind == EditField::Kind::Decimal ? QMetaType::Double
+                                                                                             : QMetaType::LongLong));
     case Qt::EditRole:
         // The exact stored value, whatever the display rounds away.
         return v.isNull() ? QString() : v.toString().replace('.', QLocale().decimalPoint());
