@@ -63,9 +63,12 @@ public:
 
 void installRussianInterface(QApplication &app)
 {
-    if (app.findChild<RussianCalendars *>(QString(), Qt::FindDirectChildrenOnly))
+    const QString calendarsName = "russianCalendars";
+    if (app.findChild<QObject *>(calendarsName, Qt::FindDirectChildrenOnly))
         return;
-    app.installEventFilter(new RussianCalendars(&app));
+    auto *calendars = new RussianCalendars(&app);
+    calendars->setObjectName(calendarsName);
+    app.installEventFilter(calendars);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *name : {"qtbase_ru", "qt_ru"}) {
         auto *translator = new QTranslator(&app);
