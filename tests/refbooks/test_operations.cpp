@@ -269,7 +269,17 @@ private slots:
             QVERIFY(f->Button1->isVisible() && f->Button3->isVisible() && f->Edit1->isVisible());
             QCOMPARE(f->Button2->text(), QString("Изменить"));
             QVERIFY(!f->Button2->isDefault());
+            // The picker's search went with it: an empty box over the whole list.
+            QCOMPARE(f->Edit1->text(), QString());
+            QCOMPARE(marks(f->DBGrid1).size(), 3);
             QCOMPARE(shown(f->DBGrid1, "cena")[1], QString("3.05"));
+            // Keys that would only move inside the text are kept from it, as in the other lists.
+            testing::typeText(f->Edit1, "Щ");
+            for (const Qt::Key k : {Qt::Key_Home, Qt::Key_Left, Qt::Key_Delete})
+                key(f->Edit1, k);
+            testing::typeText(f->Edit1, "ит");
+            QCOMPARE(f->Edit1->text(), QString("Щит"));
+            QCOMPARE(marks(f->DBGrid1), QStringList{"Щит 18х200х1200"});
         });
         QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
     }
