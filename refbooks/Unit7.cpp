@@ -150,6 +150,8 @@ void TForm7::Button1Click()
         messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
         return;
     }
+    if (!storableText(mark, "Марка"))
+        return;
     if (const QString refusal = factorRefusal(factor); !refusal.isEmpty()) {
         messageBox(refusal, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
         return;
