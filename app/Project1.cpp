@@ -15,8 +15,7 @@ int main(int argc, char *argv[])
     if (isCommandLineCommand(argc, argv))
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Табель");
-    platform::installRussianTranslations(app);
+    platform::installRussianInterface(app);
     platform::installWorkstationLocale();
     platform::setMessageBackend(std::make_shared<platform::QtMessageBackend>());
     platform::Program::setTerminateHandler([] {

@@ -1,5 +1,8 @@
 #include "Startup.h"
 
+#include "Messages.h"
+#include "Program.h"
+
 QString connectionString(const QStringList &args)
 {
     QString database = DefaultDatabase;
@@ -16,4 +19,11 @@ QString connectionString(const QStringList &args)
            "ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
            "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;LowerCaseIdentifier=0;D6=-101;"
            "OptionalErrors=0;XaOpt=1";
+}
+
+void endForMissingConnection()
+{
+    platform::messageBox("Подключение к БД отсутсвует!!!", "Ошибка!", platform::MsgIcon::Error,
+                         platform::MsgButtons::Ok);
+    platform::Program::terminate();
 }

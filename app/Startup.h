@@ -14,3 +14,7 @@ inline constexpr const char *DatabasePassword = "wexlobu";
 // args as the program receives them (args[0] the program): argument 1 the database, argument 2 the
 // server; both are used only when argument 2 is given and not empty.
 QString connectionString(const QStringList &args);
+
+// A database that cannot be used at start-up (no connection, the build guard failing): tells the user and
+// ends the program.
+void endForMissingConnection();

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "Program.h"
 #include "RadioGroup.h"
+#include "Startup.h"
 #include "Unit1.h"
 #include "Unit18.h"
 #include "Unit6.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace platform;
 
 TForm23 *Form23 = nullptr;
@@ -31,6 +34,7 @@ TForm23::TForm23(QWidget *parent) : Form(parent)
     setWindowTitle("Авторизация");
     Edit1 = new QLineEdit;
     Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet("QLineEdit { lineedit-password-character: 42; }"); // "*" for every character
     Edit1->setMinimumWidth(220);
     Button1 = new QPushButton("Вход");
     Button2 = new QPushButton("Отмена");
@@ -66,7 +70,19 @@ void TForm23::showEvent(QShowEvent *event)
 {
     Form::showEvent(event);
     // Activation runs from the message loop, so a refused build can end the program from there.
-    QTimer::singleShot(0, this, [this] { guarded([this] { FormActivate(); }); });
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(activatedBefore_, true)) {
+            guarded([this] { FormActivate(); });
+            return;
+        }
+        // The first run of the build guard is part of the start-up: a database it cannot use ends the program.
+        try {
+            FormActivate();
+        } catch (const std::exception &) {
+            hide();
+            endForMissingConnection();
+        }
+    });
 }
 
 void TForm23::FormActivate()

@@ -27,6 +27,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool activatedBefore_ = false;
 };
 
 // Disables on the journal what the role may not use.

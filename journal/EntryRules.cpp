@@ -24,6 +24,13 @@ QString priceText(double price)
     return QLocale::c().toString(round4(price), 'g', 15);
 }
 
+bool weekendEntry(const QDate &journalDate, const QDate &entryDate, bool journalWeekendBox)
+{
+    if (entryDate == journalDate)
+        return journalWeekendBox;
+    return entryDate.dayOfWeek() == Qt::Saturday || entryDate.dayOfWeek() == Qt::Sunday;
+}
+
 bool isPainting(const QString &description)
 {
     return description.toUpper().contains("КРАСКА");

@@ -1,6 +1,7 @@
 // Number rules of a journal entry: rounding and writing prices, the painting rule, limits of the columns.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,9 @@ double round4(double value);
 QString displayNumber(double value);
 // The price as the entry stores it: rounded to 4 places, shortest form, always with a point.
 QString priceText(double price);
+// Whether an entry of entryDate is priced as a weekend's: on the journal's own date the journal's weekend box
+// decides (it may be ticked by hand for a holiday), on any other date the day of the week.
+bool weekendEntry(const QDate &journalDate, const QDate &entryDate, bool journalWeekendBox);
 // Operations whose description names "КРАСКА" in any letter case need a colour number.
 bool isPainting(const QString &description);
 

@@ -7,7 +7,6 @@
 #include "EntryRules.h"
 #include "JournalEntries.h"
 #include "Messages.h"
-#include "Program.h"
 #include "Startup.h"
 #include "Unit11.h"
 #include "Unit18.h"
@@ -104,9 +103,8 @@ void TForm1::FormCreate(const QStringList &args)
         DataModule6->ADO_DB.open();
         shell_.openLogin();
     } catch (const std::exception &) {
-        messageBox("Подключение к БД отсутсвует!!!", "Ошибка!", MsgIcon::Error, MsgButtons::Ok);
+        endForMissingConnection();
         close();
-        Program::terminate();
     }
 }
 
@@ -185,9 +183,8 @@ void TForm1::buildWindow()
 
     for (int n = 1; n <= 4; ++n)
         connect(shiftButton(n), &QRadioButton::clicked, this, [this, n] { guarded([this, n] { RadioButtonClick(n); }); });
-    // Close-up of the calendar: a date clicked, or chosen with Enter.
-    for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-        connect(DateT->calendarWidget(), signal, this, [this] { guarded([this] { DateTChange(); }); });
+    // Close-up of the calendar: however it closes, a day clicked or not.
+    DateT->calendarWidget()->window()->installEventFilter(this);
     connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
     connect(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
     onClick(Button1, [this] { Button1Click(); });
@@ -286,6 +283,10 @@ void TForm1::DateTChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched != DateT && watched == DateT->calendarWidget()->window()) {
+        guarded([this] { DateTChange(); });
+        return false;
+    }
     if (watched == DateT && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

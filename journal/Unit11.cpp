@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -117,6 +118,7 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
+    connect(DTimeP, &QDateEdit::dateChanged, this, [this] { guarded([this] { DTimePChange(); }); });
 }
 
 TForm11::~TForm11()
@@ -138,7 +140,11 @@ bool TForm11::eventFilter(QObject *watched, QEvent *event)
         else if (watched == Edit2)
             guarded([this] { Button4Click(); });
     } else if (event->type() == QEvent::FocusOut && (watched == Edit3 || watched == Edit6)) {
-        guarded([this] { Edit6Exit(); });
+        // Leaving the box for another control of the editor; a message box or a list opening on top of the
+        // editor leaves the box as it is (a refused save must not fill the boxes it complained of).
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            guarded([this] { Edit6Exit(); });
     }
     return Form::eventFilter(watched, event);
 }
@@ -151,7 +157,7 @@ void TForm11::Button3Click()
 void TForm11::Button4Click()
 {
     const int current = Tag == 1 ? 0 : Original.entry.oper;
-    Form4->openAsPicker(current, Form1->CBox1->isChecked(), Form1->CurSmena,
+    Form4->openAsPicker(current, weekendDate(), Form1->CurSmena,
                         [this](const OperationChoice &choice) { operationPicked(choice); });
     applyColourRule();
     Edit6Exit();
@@ -163,11 +169,35 @@ void TForm11::Edit6Exit()
         Edit6->setText("0");
     if (Edit3->text().isEmpty())
         Edit3->setText("0");
+    showPrices();
+}
+
+void TForm11::showPrices()
+{
     using EntryRules::displayNumber;
     using EntryRules::round4;
     Edit7->setText(displayNumber(round4(Price)));
     Edit8->setText(displayNumber(round4(BasePrice)));
     Edit9->setText(displayNumber(round4(Edit3->text().toDouble() * Price)));
+}
+
+bool TForm11::weekendDate() const
+{
+    return EntryRules::weekendEntry(Form1->DateT->date(), DTimeP->date(), Form1->CBox1->isChecked());
+}
+
+void TForm11::DTimePChange()
+{
+    if (!pickedInThisOpening_)
+        return;
+    Price = entryPrice(BasePrice, weekendDate(), Form1->CurSmena);
+    showPrices();
+}
+
+void TForm11::hideEvent(QHideEvent *event)
+{
+    pickedInThisOpening_ = false;
+    Form::hideEvent(event);
 }
 
 void TForm11::workerPicked(const Dataset &workers)
@@ -183,6 +213,7 @@ void TForm11::operationPicked(const OperationChoice &choice)
     OperNaimen = choice.OperNaimen;
     BasePrice = choice.BasePrice;
     Price = choice.Price;
+    pickedInThisOpening_ = true;
     Edit2->setText(choice.Description);
 }
 

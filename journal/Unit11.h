@@ -47,6 +47,8 @@ public:
     void Button3Click();
     void Button4Click();
     void Edit6Exit();
+    // The entry's date changed: an operation picked in this opening is priced anew for it.
+    void DTimePChange();
 
     // What the workers list hands back in picker mode 1.
     void workerPicked(const platform::Dataset &workers);
@@ -55,8 +57,17 @@ public:
     // Enables the colour box for painting operations; clears and disables it otherwise.
     void applyColourRule();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Whether the operation was picked since the editor opened, so that Price follows the entry's date.
+    bool pickedInThisOpening_ = false;
+    // Whether the entry's date is priced as a weekend's.
+    bool weekendDate() const;
+    // "Цена база", "Цена итог" and "Сумма" from BasePrice, Price and the quantity.
+    void showPrices();
     // The first refusal of the boxes' contents, shown; true when the entry may be written.
     bool validate();
     // The entry as the boxes and the picks give it.

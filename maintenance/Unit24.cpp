@@ -140,8 +140,8 @@ void TForm24::selectKind(int kind)
 
 void TForm24::showCurrentRate()
 {
-    DBEdit1->setText(displayText(type_work.value("price")));
-    DBEdit2->setText(displayText(type_work.value("summ")));
+    DBEdit1->setText(displayText(type_work.value("price"), type_work.fieldType("price")));
+    DBEdit2->setText(displayText(type_work.value("summ"), type_work.fieldType("summ")));
 }
 
 void TForm24::Edit6Exit()

@@ -6,11 +6,55 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
-QString displayText(const QVariant &value)
+namespace {
+
+bool isNumeric(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Draws cells; a cell of its own colour keeps it on the selected row, over a pale mark of the selection,
+// so that what the colour says (an entry accepted or not) stays readable there.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (!colour.isValid() || !(option->state & QStyle::State_Selected))
+            return;
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        const QColor pale((highlight.red() + 3 * 255) / 4, (highlight.green() + 3 * 255) / 4,
+                          (highlight.blue() + 3 * 255) / 4);
+        option->palette.setColor(QPalette::Highlight, pale);
+        option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
+    }
+};
+
+} // namespace
+
+QString displayText(const QVariant &value, QMetaType columnType)
 {
     if (value.isNull())
         return {};
@@ -28,7 +72,7 @@ QString displayText(const QVariant &value)
         const QString s = value.toString();
         bool isNumber = false;
         const double d = s.toDouble(&isNumber);
-        if (isNumber && s.contains('.'))
+        if (isNumber && isNumeric(columnType))
             return QLocale().toString(d, 'g', 15);
         return s;
     }
@@ -92,7 +136,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const QVariant v = dataset_->valueAt(index.row(), col.field);
-        return col.format ? col.format(v) : displayText(v);
+        return col.format ? col.format(v) : displayText(v, dataset_->fieldType(col.field));
     }
     case Qt::TextAlignmentRole:
         return int(col.alignment);
@@ -171,7 +215,14 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
         if (Dataset *d = dataset())
             followDataset(d->currentRow());
     });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
+    setItemDelegate(new CellDelegate(this));
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit rowDoubleClicked();
 }
 
 void DbGrid::setDataset(Dataset *dataset)

@@ -37,8 +37,10 @@ struct CellStyle {
     std::optional<QColor> background;
 };
 
-// The standard text of a stored value: dates day first, numbers with the workstation's separator.
-QString displayText(const QVariant &value);
+// The standard text of a stored value: dates day first, numbers with the workstation's separator, texts
+// exactly as stored. columnType is the type of the column the value comes from: decimals arrive as exact
+// text and are shown as numbers when the column is a numeric one.
+QString displayText(const QVariant &value, QMetaType columnType = {});
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -88,7 +90,12 @@ public:
     QString cellText(int row, const QString &field) const;
 
 signals:
+    // A double-click anywhere on the grid's cells area, on a row or below the last one: the current row is
+    // meant.
     void rowDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void followDataset(int row);

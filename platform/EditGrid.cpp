@@ -3,8 +3,10 @@
 #include "DbGrid.h"
 #include "Messages.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -59,7 +61,9 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
     const QVariant v = table_->value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return field.format ? field.format(v) : displayText(v);
+        return field.format ? field.format(v)
+                            : displayText(v, QMetaType(field.kind == EditField::Kind::Decimal ? QMetaType::Double
+                                                                                             : QMetaType::LongLong));
     case Qt::EditRole:
         // The exact stored value, whatever the display rounds away.
         return v.isNull() ? QString() : v.toString().replace('.', QLocale().decimalPoint());
@@ -108,7 +112,8 @@ QVariant EditGridModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 // Remembers the open editor. Enter and Escape take what is typed and go on to the window, where they press
-// its default or cancel button.
+// its default or cancel button. Tab, Shift+Tab, Up and Down take what is typed and move the grid's cursor,
+// the keyboard staying with the grid; a refused text keeps the cursor in its cell.
 class EditGridDelegate : public QStyledItemDelegate {
 public:
     explicit EditGridDelegate(EditGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -124,11 +129,32 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
-        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
-        if (editor && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (!editor || event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
             emit commitData(editor);
             emit closeEditor(editor, NoHint);
             return false;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (key->key() != Qt::Key_Backtab && key->modifiers() != Qt::NoModifier &&
+                !(key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier))
+                break;
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
+            if (!grid_->model_.takeRefusal()) {
+                QKeyEvent move(QEvent::KeyPress, key->key(), key->modifiers());
+                grid_->keyPressEvent(&move);
+            }
+            return true;
+        default:
+            break;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -143,14 +169,18 @@ EditGrid::EditGrid(QWidget *parent) : QTableView(parent), model_(this)
     setItemDelegate(new EditGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // No editing on a click of the current cell: the view would then ignore typing until the time of a
+    // double-click has passed, and the first keys typed after the click would be lost.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance("▶") + 12);
     horizontalHeader()->setHighlightSections(false);
+    // A re-read drops the open editor with the rows.
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { editor_ = nullptr; });
 }
 
 void EditGrid::setTable(EditableTable *table)
@@ -198,10 +228,30 @@ void EditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
 }
 
-void EditGrid::postCurrent()
+bool EditGrid::saveAll()
 {
-    if (EditableTable *t = table(); t && currentIndex().isValid())
-        t->post(currentRow());
+    if (!commitEdit())
+        return false;
+    EditableTable *t = table();
+    if (!t)
+        return true;
+    for (int row = 0; row < t->rowCount(); ++row)
+        if (refuseIncomplete(row))
+            return false;
+    for (int row = 0; row < t->rowCount(); ++row)
+        t->post(row);
+    return true;
+}
+
+bool EditGrid::refuseIncomplete(int row)
+{
+    const QString missing = table()->missingValues(row);
+    if (missing.isEmpty())
+        return false;
+    messageBox(missing, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    setCurrentIndex(model_.index(row, std::max(0, table()->firstEmptyColumn(row))));
+    setFocus();
+    return true;
 }
 
 QString EditGrid::cellText(int row, int column) const
@@ -222,6 +272,8 @@ void EditGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 void EditGrid::leaveCell(int row, const QModelIndex &target)
 {
     EditableTable &t = *table();
+    if (t.isNew(row) && !t.missingValues(row).isEmpty())
+        return; // written once its last empty cell is filled
     if (t.isModified(row)) {
         t.post(row);
         scheduleRefresh();
@@ -246,6 +298,11 @@ void EditGrid::scheduleRefresh()
         restoreColumn_ = current.isValid() ? current.column() : 0;
         restoreNew_ = current.isValid() && t->isNew(current.row());
         restoreKey_ = current.isValid() ? t->key(current.row()) : QVariant();
+        // Keys typed before the re-read went into the cell editor; they stay in it.
+        const bool focused = hasFocus() || isAncestorOf(QApplication::focusWidget());
+        QPointer<QLineEdit> typing = qobject_cast<QLineEdit *>(editor_.data());
+        const QString typed = typing ? typing->text() : QString();
+        const int typedCursor = typing ? typing->cursorPosition() : 0;
         const int last = t->rowCount() - 1;
         guarded([&] {
             // The re-read saves what the current row holds first.
@@ -256,31 +313,80 @@ void EditGrid::scheduleRefresh()
             else
                 t->refresh();
         });
+        if (typing && !typing->isVisible() && currentIndex().isValid()) {
+            edit(currentIndex());
+            if (auto *editor = qobject_cast<QLineEdit *>(editor_.data())) {
+                editor->setText(typed);
+                editor->setCursorPosition(typedCursor);
+            }
+        }
+        if (focused && !hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+            setFocus();
     });
+}
+
+void EditGrid::moveByTab(bool forward)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int lastColumn = model_.columnCount() - 1;
+    int row = current.row();
+    int column = current.column() + (forward ? 1 : -1);
+    if (column > lastColumn) {
+        if (row == model_.rowCount() - 1) {
+            appendRowBelow(0);
+            return;
+        }
+        ++row;
+        column = 0;
+    } else if (column < 0) {
+        if (row == 0)
+            return;
+        --row;
+        column = lastColumn;
+    }
+    setCurrentIndex(model_.index(row, column));
+}
+
+void EditGrid::appendRowBelow(int column)
+{
+    EditableTable *t = table();
+    const int row = currentRow();
+    if (t->isNew(row) && !t->isModified(row))
+        return; // already on a blank new row
+    if (!commitEdit() || refuseIncomplete(row))
+        return;
+    if (!guarded([&] { t->post(row); }))
+        return;
+    restoreNew_ = true;
+    restoreColumn_ = column;
+    t->appendRow();
+    scheduleRefresh();
 }
 
 void EditGrid::keyPressEvent(QKeyEvent *event)
 {
     EditableTable *t = table();
     const QModelIndex current = currentIndex();
-    const bool belowLast = t && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
-                           current.isValid() && current.row() == t->rowCount() - 1;
-    if (!belowLast) {
+    if (!t || !current.isValid()) {
         QTableView::keyPressEvent(event);
         return;
     }
-    event->accept();
-    const int row = current.row();
-    if (t->isNew(row) && !t->isModified(row))
-        return; // already on a blank new row
-    if (!commitEdit())
-        return;
-    if (!guarded([&] { t->post(row); }))
-        return;
-    restoreNew_ = true;
-    restoreColumn_ = current.column();
-    t->appendRow();
-    scheduleRefresh();
+    const bool tab = event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier;
+    const bool backtab = event->key() == Qt::Key_Backtab ||
+                         (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ShiftModifier);
+    const bool belowLast = event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
+                           current.row() == t->rowCount() - 1;
+    if (tab || backtab) {
+        event->accept();
+        moveByTab(tab);
+    } else if (belowLast) {
+        event->accept();
+        appendRowBelow(current.column());
+    } else {
+        QTableView::keyPressEvent(event);
+    }
 }
 
 } // namespace platform

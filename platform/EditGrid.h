@@ -1,6 +1,7 @@
 // A grid that edits the rows of an EditableTable in place: a row is saved as soon as the cursor leaves the
-// cell that was changed, and the grid appends a new row when the cursor moves below the last one. Enter and
-// Escape end the typing in a cell and reach the window.
+// cell that was changed (a new row once all its cells are filled), and the grid appends a new row when the
+// cursor moves below the last one, by Down or by Tab. Typing, Tab and the arrows go on from cell to cell
+// while rows are saved and re-read. Enter and Escape end the typing in a cell and reach the window.
 #pragma once
 
 #include "EditableTable.h"
@@ -53,8 +54,9 @@ public:
     // Takes what is typed into the open cell editor; false when the text was refused, now or as the
     // editor lost the focus to whatever called this.
     bool commitEdit();
-    // Saves the current row when it has unsaved changes; a database error escapes to the caller.
-    void postCurrent();
+    // Takes what is typed and saves every changed row. False, with the message shown and the cursor on the
+    // empty cell, while a new row still has empty cells; a database error escapes to the caller.
+    bool saveAll();
     // The text the grid shows in a cell (tests, printing).
     QString cellText(int row, int column) const;
 
@@ -67,8 +69,15 @@ private:
     friend class EditGridDelegate;
     void leaveCell(int row, const QModelIndex &target);
     void tableReset();
-    // Re-reads the table after a save, once control is back in the event loop, keeping the cursor's cell.
+    // Re-reads the table after a save, once control is back in the event loop, keeping the cursor's cell,
+    // the keyboard focus and what is being typed into the cell.
     void scheduleRefresh();
+    // Tab and Shift+Tab: the next or previous cell, row by row; Tab after the last cell appends a row.
+    void moveByTab(bool forward);
+    // Saves the current row and starts a new one below the last, the cursor in the column given.
+    void appendRowBelow(int column);
+    // Shows why a changed new row cannot be written yet and puts the cursor on its first empty cell.
+    bool refuseIncomplete(int row);
 
     EditGridModel model_;
     QPointer<QWidget> editor_;

@@ -195,6 +195,8 @@ QString EditableTable::setText(int row, int column, const QString &text)
     if (!refusal.isEmpty())
         return refusal;
     Row &r = rows_[row];
+    if (value.isNull() && !r.isNew && !r.values[column].isNull())
+        return QString("Столбец «%1» нельзя оставить пустым.").arg(fields_[column].title);
     if (!sameValue(r.values[column], value)) {
         r.values[column] = value;
         r.changed[column] = true;
@@ -203,9 +205,33 @@ QString EditableTable::setText(int row, int column, const QString &text)
     return {};
 }
 
+int EditableTable::firstEmptyColumn(int row) const
+{
+    if (row < 0 || row >= rows_.size())
+        return -1;
+    for (int c = 0; c < fields_.size(); ++c)
+        if (rows_[row].values[c].isNull())
+            return c;
+    return -1;
+}
+
+QString EditableTable::missingValues(int row) const
+{
+    if (!isNew(row) || !isModified(row))
+        return {};
+    QStringList empty;
+    for (int c = 0; c < fields_.size(); ++c)
+        if (rows_[row].values[c].isNull())
+            empty << "«" + fields_[c].title + "»";
+    if (empty.isEmpty())
+        return {};
+    return QString("Новая строка не записана: заполните %1 %2.")
+        .arg(empty.size() == 1 ? "столбец" : "столбцы", empty.join(", "));
+}
+
 void EditableTable::post(int row)
 {
-    if (!isModified(row))
+    if (!isModified(row) || !missingValues(row).isEmpty())
         return;
     Row &r = rows_[row];
     if (r.isNew) {

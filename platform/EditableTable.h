@@ -1,4 +1,6 @@
 // Rows of one table edited in place: read for one master value, written back row by row with bound values.
+// Every cell of a row holds a value: a saved cell cannot be emptied, and a new row is written once all its
+// cells are filled.
 #pragma once
 
 #include <QList>
@@ -61,9 +63,16 @@ public:
     // Forgets a row's unsaved changes; an unsaved new row goes away.
     void discard(int row);
     // Takes typed text into a cell; returns the message that refuses it (the cell keeps its value), or empty.
+    // An empty text is refused in a saved row: the stored value stays.
     QString setText(int row, int column, const QString &text);
+    // The message naming the empty cells of a changed new row, which keep it from being written; empty when
+    // the row can be written.
+    QString missingValues(int row) const;
+    // The first empty cell of a row, or -1.
+    int firstEmptyColumn(int row) const;
     // Writes a changed row: INSERT with the master value for a new row, UPDATE of the changed columns for a
-    // saved one. Throws DbError; the row then keeps its changes.
+    // saved one. A new row with empty cells is not written yet (see missingValues). Throws DbError; the row
+    // then keeps its changes.
     void post(int row);
 
 signals:

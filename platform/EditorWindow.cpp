@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "Form.h"
+#include "Messages.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,16 @@ EditorButtons buildEditorWindow(Form *form, QGroupBox *fields, const QString &sa
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     return b;
+}
+
+bool storableText(const QString &text, const QString &boxCaption)
+{
+    if (!text.contains(QChar(0)))
+        return true;
+    messageBox(QString("В поле «%1» есть недопустимый символ (с кодом 0), его нельзя записать в базу. "
+                       "Уберите его и запишите снова.").arg(boxCaption),
+               "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    return false;
 }
 
 QLineEdit *pickedValueBox()

@@ -123,6 +123,8 @@ void openPicker(ListForm *list, int mode, Dataset &dataset, std::function<void(c
     showModal(list);
     list->Button2->setDefault(false);
     list->Button1->setDefault(addWasDefault);
+    // The picker's search goes with it: the box and the list agree when the list opens next.
+    list->Edit1->clear();
     list->Edit1->setVisible(searchShown);
     dataset.close();
 }

@@ -35,7 +35,8 @@ void connectSearch(ListForm *list, Dataset &dataset, const QString &field, Field
 
 // Shows the list as the picker of an editor: mode in Tag, the dataset opened, Button2 "Выбрать" as the
 // default button, Button1 and Button3 hidden, the search box shown and cleared. On return the buttons'
-// default state and the search box's visibility are what they were before, and the dataset is closed.
+// default state and the search box's visibility are what they were before, the search box is empty, the
+// filter off and the dataset closed.
 void openPicker(ListForm *list, int mode, Dataset &dataset, std::function<void(const Dataset &)> onPick);
 
 // "Выбрать": hands the current row to the picker's caller when there is one, then closes the list.

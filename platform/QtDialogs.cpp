@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -39,11 +40,35 @@ MsgAnswer QtMessageBackend::messageBox(const QString &text, const QString &title
 
 void QtMessageBackend::showError(const QString &text)
 {
-    messageBox(text, QApplication::applicationDisplayName(), MsgIcon::Error, MsgButtons::Ok);
+    messageBox(text, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
 }
 
-void installRussianTranslations(QApplication &app)
+namespace {
+
+// Gives every calendar the Russian names of months and days as it is first shown.
+class RussianCalendars : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *calendar = qobject_cast<QCalendarWidget *>(watched))
+                calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        return false;
+    }
+};
+
+} // namespace
+
+void installRussianInterface(QApplication &app)
 {
+    const QString calendarsName = "russianCalendars";
+    if (app.findChild<QObject *>(calendarsName, Qt::FindDirectChildrenOnly))
+        return;
+    auto *calendars = new RussianCalendars(&app);
+    calendars->setObjectName(calendarsName);
+    app.installEventFilter(calendars);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *name : {"qtbase_ru", "qt_ru"}) {
         auto *translator = new QTranslator(&app);

@@ -13,7 +13,8 @@ public:
     void showError(const QString &text) override;
 };
 
-// Loads Qt's Russian translations so standard buttons read "Да", "Нет", "ОК".
-void installRussianTranslations(QApplication &app);
+// The interface in Russian whatever the workstation's locale: Qt's own texts (the standard buttons read
+// "Да", "Нет", "ОК") and the month and day names of every calendar. Numbers keep the workstation's way.
+void installRussianInterface(QApplication &app);
 
 } // namespace platform

@@ -102,6 +102,8 @@ void TForm2::Button1Click()
         messageBox("ФИО нужно заполнить!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
         return;
     }
+    if (!storableText(fio, "ФИО"))
+        return;
     Params p;
     p.set("fio", fio);
     // What the list shows; a worker whose department the list cannot show keeps the stored one.

@@ -73,9 +73,8 @@ void TForm22::openForOperation(int operId)
 
 void TForm22::Button1Click()
 {
-    if (!DBGrid1->commitEdit())
+    if (!DBGrid1->saveAll())
         return;
-    DBGrid1->postCurrent();
     DataModule6->Oper.reopen(true);
     done(QDialog::Accepted);
 }

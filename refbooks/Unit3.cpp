@@ -108,7 +108,7 @@ void TForm3::Button2Click()
     Form7->Tag = 2;
     Form7->RowVersion = DataModule6->RowVersion("cmn_gds_and_srv.gds_and_srv", izdel.value("id"));
     Form7->Edit1->setText(izdel.text("marka").trimmed());
-    Form7->Edit2->setText(displayText(izdel.value("massa")).trimmed());
+    Form7->Edit2->setText(displayText(izdel.value("massa"), izdel.fieldType("massa")).trimmed());
     Form7->item.open();
     Form7->cb_item->setKeyValue(izdel.value("id_class_item"));
     showModal(Form7);

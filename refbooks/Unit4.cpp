@@ -41,7 +41,8 @@ TForm4::TForm4(QWidget *parent) : ListForm(parent), XLS_Rep(DataModule6->ADO_DB,
     CheckBox1 = new QCheckBox("Цены");
     Button4 = buildListWindow(this, DBGrid1, {Button5, CheckBox1});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connectSearch(this, DataModule6->Oper, "marka", FieldFilter::Match::Contains, SearchKeys::ArrowsMoveList);
+    connectSearch(this, DataModule6->Oper, "marka", FieldFilter::Match::Contains,
+                  SearchKeys::ArrowsMoveListOthersIgnored);
     // Blanks alone search for nothing: the whole list shows.
     connect(Edit1, &QLineEdit::textChanged, this, [](const QString &text) {
         if (text.trimmed().isEmpty())
@@ -73,7 +74,6 @@ void TForm4::openAsPicker(int operId, bool weekend, int shift, std::function<voi
         oper.first();
     openPicker(this, 1, oper, [&](const Dataset &row) { chosen(operationChoice(*DataModule6, row, weekend, shift)); });
     onPick = nullptr;
-    oper.setFiltered(false);
 }
 
 void TForm4::FormActivate()

@@ -6,11 +6,17 @@
 #include "Messages.h"
 #include "Unit6.h"
 
+#include <QClipboard>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -31,6 +37,46 @@ const char *const UpdateProduct =
     "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=:marka, s_description='', id_msm_bs=6, massa=:massa, "
     "id_class_item=:item where id=:id and xmin::text=:version";
 
+// The largest factor: a number of boxes per piece is far below it, and every report can still multiply it.
+constexpr int FactorWholeDigits = 9;
+
+bool isFactorText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; });
+}
+
+// The factor box holds digits and decimal separators however its text arrives: typed, pasted or dropped.
+class FactorValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &position) const override
+    {
+        if (input != input.trimmed()) {
+            input = input.trimmed();
+            position = std::min(position, int(input.size()));
+        }
+        return isFactorText(input) ? Acceptable : Invalid;
+    }
+};
+
+// Why the factor text cannot be stored, or empty: it must be a number below a billion with a point or a
+// comma before its decimals.
+QString factorRefusal(const QString &text)
+{
+    static const QRegularExpression shape(R"(^(\d+)?([.,]\d*)?$)");
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch() || !text.contains(QRegularExpression("\\d")))
+        return QString("В поле «Расценка» должно быть число, а введено «%1».").arg(text);
+    QString whole = m.captured(1);
+    while (whole.startsWith('0'))
+        whole.remove(0, 1);
+    if (whole.size() > FactorWholeDigits)
+        return QString("Число «%1» слишком велико для поля «Расценка»: наибольшее — %2.")
+            .arg(text.size() > 40 ? text.left(40) + "…" : text, QString(FactorWholeDigits, '9'));
+    return {};
+}
+
 } // namespace
 
 TForm7::TForm7(QWidget *parent) : Form(parent), item(DataModule6->ADO_DB, ItemSql)
@@ -42,6 +88,7 @@ TForm7::TForm7(QWidget *parent) : Form(parent), item(DataModule6->ADO_DB, ItemSq
     Edit1->setMinimumWidth(360);
     Edit2 = new QLineEdit;
     Edit2->setFixedWidth(90);
+    Edit2->setValidator(new FactorValidator(Edit2));
     Edit2->installEventFilter(this);
     cb_item = new DbLookupCombo;
     cb_item->setSource(&item, "id", "s_caption");
@@ -72,7 +119,21 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != Edit2 || event->type() != QEvent::KeyPress)
         return Form::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent *>(event)->text();
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::Paste)) {
+        // Pasted text meets the rule of typed text; the box takes nothing of a text it refuses.
+        QString pasted = QGuiApplication::clipboard()->text().trimmed();
+        pasted.replace(',', '.');
+        if (isFactorText(pasted)) {
+            Edit2->insert(pasted);
+            return true;
+        }
+        messageBox(QString("В поле «Расценка» можно вставить только цифры и десятичную точку, а не «%1».")
+                       .arg(pasted.size() > 40 ? pasted.left(40) + "…" : pasted),
+                   "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return true;
+    }
+    const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint() || (text.at(0) >= '0' && text.at(0) <= '9'))
         return false;
     if (text == "." || text == ",")
@@ -87,6 +148,12 @@ void TForm7::Button1Click()
     const QVariant group = cb_item->keyValue();
     if (mark.isEmpty() || factor.isEmpty() || group.isNull() || group.toString() == "0") {
         messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    if (!storableText(mark, "Марка"))
+        return;
+    if (const QString refusal = factorRefusal(factor); !refusal.isEmpty()) {
+        messageBox(refusal, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     const bool change = Tag == 2;

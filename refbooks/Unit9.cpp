@@ -60,6 +60,8 @@ void TForm9::Button1Click()
         messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
         return;
     }
+    if (!storableText(name, "Операция"))
+        return;
     Dataset &kinds = DataModule6->Vid_oper;
     const bool change = Tag == 2;
     Params p;

@@ -2,7 +2,8 @@
 --
 -- Only for a standalone database (demo, tests, development). On a production
 -- server these relations belong to the ERP and already exist: skip this file
--- there and apply the accounts_dep files onto the ERP database.
+-- and 40_erp_standin_worker_persons.sql there, and apply the accounts_dep files
+-- onto the ERP database.
 --
 -- Only the columns Табель uses are defined; the real ERP tables hold more.
 

@@ -1,8 +1,9 @@
 -- Schema accounts_dep: the journal, the hours timesheet and the reference books
 -- of Табель, inside the ERP database.
 --
--- Needs the ERP relations cmn_contractor.person, cmn_gds_and_srv.gds_and_srv and
--- cmn_classifier.item and the ERP type t_id on the search path; nothing else.
+-- Needs the ERP relations cmn_gds_and_srv.gds_and_srv and cmn_classifier.item;
+-- nothing else. Of the ERP's tables only the goods table is ever written, and
+-- only by the client's product editor: nothing here writes an ERP table.
 --
 -- Ground rules:
 -- * Every table has an integer key id that the database generates. It is
@@ -177,36 +178,3 @@ select g.id,
   from cmn_gds_and_srv.gds_and_srv g
   left join cmn_classifier.item i on i.id = g.id_class_item
  where g.id_msm_bs = 6;
-
--- The ERP person of a worker.
---
--- Every screen finds a worker's name in cmn_contractor.person, some by the
--- person's id, some by the person's code read as a number. So each worker gets
--- a person with id = worker id and s_code = the worker id in decimal digits,
--- created when the worker is added; renaming the worker renames that person.
---
--- A person that already matches the worker by id or by code (the journal's own
--- rule) is taken to be the worker's person: it is renamed and no second person
--- is added, which would list every journal entry of the worker twice. Ids and
--- codes of existing persons are never changed.
---
--- Deleting a worker leaves the person in place, so journal entries, timesheet
--- rows and reports of the deleted worker keep showing the name. Worker ids are
--- never reused, so the person cannot be taken over by another worker.
-create function accounts_dep.person_to_erp() returns trigger
-language plpgsql as $$
-begin
-    update cmn_contractor.person p
-       set s_caption = new.fio
-     where p.id = new.id or p.s_code::t_id = new.id;
-    if not found then
-        insert into cmn_contractor.person (id, s_caption, s_code)
-        values (new.id, new.fio, new.id::text);
-    end if;
-    return null;
-end;
-$$;
-
-create trigger person_to_erp
-    after insert or update of id, fio on accounts_dep.person
-    for each row execute function accounts_dep.person_to_erp();

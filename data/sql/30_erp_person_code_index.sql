@@ -5,8 +5,8 @@
 -- The OR rules out a hash or merge join, so for every journal entry PostgreSQL
 -- looks the person up by id and by code. Without an index on the code it casts
 -- and compares the code of every ERP person for every entry. With it, both
--- halves of the OR are index lookups. The worker trigger of accounts_dep
--- looks persons up the same way.
+-- halves of the OR are index lookups. The stand-in's worker trigger
+-- (40_erp_standin_worker_persons.sql) looks persons up the same way.
 --
 -- The expression must be written exactly as the queries write it (s_code::t_id)
 -- for the planner to use the index. Building it fails if some code is not a

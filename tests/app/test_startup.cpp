@@ -133,6 +133,30 @@ private slots:
         QCOMPARE(app.dialogs->messages.size(), 1);
     }
 
+    // The guard's first run belongs to the start-up: a database it cannot read ends the program there with the
+    // start-up's message; later the same failure is shown as database errors are and the program goes on.
+    void guardFailingAtStartUpEndsTheProgram()
+    {
+        TestDatabase db;
+        db.exec("alter table accounts_dep.ver rename to ver_gone");
+        AppHarness app(db, {20240215, 71440});
+        QVERIFY(app.ended());
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Подключение к БД отсутсвует!!!"));
+        QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка!"));
+        QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
+        QVERIFY(app.dialogs->errors.isEmpty());
+        QVERIFY(!Form23->isVisible());
+
+        TestDatabase later;
+        AppHarness running(later, {20240215, 71440});
+        later.exec("alter table accounts_dep.ver rename to ver_gone");
+        QMetaObject::invokeMethod(Form1->Timer1, "timeout", Qt::DirectConnection);
+        QVERIFY(!running.ended());
+        QCOMPARE(running.dialogs->errors.size(), 1);
+        QVERIFY(running.dialogs->errors[0].contains("ver"));
+    }
+
     void unreachableServerShowsOneMessageAndEnds()
     {
         AppHarness app(QStringList{"tabel", "kovra_erp", "/nonexistent/socket/dir"}, {20240215, 71440});

@@ -4,6 +4,8 @@
 #include "TestDatabase.h"
 #include "Unit6.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace platform;
@@ -25,6 +27,35 @@ private slots:
     {
         dm.reset();
         db.reset();
+    }
+
+    // On a real ERP database persons belong to the ERP and their ids overlap worker ids. The files a deployment
+    // applies (all but the stand-in's) leave every ERP person alone, whatever happens to the workers.
+    void deployableSchemaLeavesTheErpPersonsAlone()
+    {
+        TestDatabase erp("template0");
+        const QDir schema(SCHEMA_DIR);
+        QStringList deployed;
+        for (const QString &file : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(schema.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const bool standIn = file.contains("erp_standin");
+            // The ERP's own relations, as the stand-in makes them, but none of the stand-in's keeping in step.
+            if (standIn && !file.startsWith("01_"))
+                continue;
+            erp.exec(QString::fromUtf8(f.readAll()));
+            if (!standIn)
+                deployed << file;
+        }
+        QVERIFY(deployed.contains("10_accounts_dep.sql") && deployed.contains("20_accounts_dep_fixed_rows.sql"));
+        erp.exec("insert into cmn_contractor.person(id, s_caption, s_code) values (41, 'ООО «Контрагент»', '41')");
+        erp.exec("insert into accounts_dep.person(id, fio) values (41, 'Сидоров С.С.')");
+        erp.exec("insert into accounts_dep.person(id, fio) values (42, 'Орлов О.О.')");
+        erp.exec("update accounts_dep.person set fio='Сидоров Семён Семёнович' where id=41");
+        erp.exec("delete from accounts_dep.person where id=41");
+        QCOMPARE(erp.scalar("select string_agg(concat_ws('/', id, s_caption, s_code), ' ') from cmn_contractor.person")
+                     .toString(),
+                 QString("41/ООО «Контрагент»/41"));
     }
 
     void everyNamedQueryOpensOnTheSchema()

@@ -8,14 +8,18 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "QtDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace platform;
 using testing::AppHarness;
@@ -180,6 +184,43 @@ private slots:
         QCOMPARE(shown, price);
     }
 
+    // On a Saturday the journal's box is ticked; an entry for Friday still gets the weekday price, and changing
+    // the entry's date after the pick prices it anew.
+    void weekendPriceFollowsTheEntrysDate()
+    {
+        Clock::set(QDateTime(Saturday, QTime(9, 0)));
+        AppHarness app(*db);
+        queueOperationPick(app, painting);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QVERIFY(Form1->CBox1->isChecked());
+            e->DTimeP->setDate(Saturday.addDays(-1));
+            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            setBox(e->Edit3, "3");
+            e->Edit6Exit();
+            QCOMPARE(e->Edit7->text(), QString("5"));
+            QCOMPARE(e->Edit9->text(), QString("15"));
+            e->DTimeP->setDate(Saturday.addDays(1)); // Sunday
+            QCOMPARE(e->Edit7->text(), QString("10"));
+            QCOMPARE(e->Edit9->text(), QString("30"));
+            e->DTimeP->setDate(Saturday.addDays(-3)); // Wednesday
+            QCOMPARE(e->Price, 5.0);
+            QCOMPARE(e->Edit9->text(), QString("15"));
+            QTest::mouseClick(e->Button2, Qt::LeftButton);
+        });
+        // Opened again to change nothing but the date, the editor keeps the price it was given.
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            e->Price = 7.2;
+            e->DTimeP->setDate(Saturday.addDays(-1));
+            QCOMPARE(e->Price, 7.2);
+            QTest::mouseClick(e->Button2, Qt::LeftButton);
+        });
+        app.login("9583", [&](TForm1 *j) {
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            QTest::mouseClick(j->Button1, Qt::LeftButton);
+        });
+        QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
+    }
+
     void paintingNeedsAColour()
     {
         AppHarness app(*db);
@@ -261,6 +302,45 @@ private slots:
         QCOMPARE(app.dialogs->messages[0].text, message);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
         QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 0);
+    }
+
+    // Enter in an empty box, with the toolkit's real message box taking the focus: the message appears, and the
+    // boxes stay as the user left them, so a second Enter is refused again.
+    void refusedSaveLeavesTheBoxesAsTheyWere()
+    {
+        AppHarness app(*db);
+        QStringList seen;
+        queueEntry(app, worker, op, [&](TForm11 *e) {
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            e->Edit3->clear();
+            e->Edit6->clear();
+            QTest::mouseClick(e->Edit3, Qt::LeftButton);
+            QVERIFY(e->Edit3->hasFocus());
+            const auto previous = setMessageBackend(std::make_shared<QtMessageBackend>());
+            for (int press = 0; press < 2; ++press) {
+                // Back in the editor, as the window manager returns there once the box has closed.
+                e->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(e));
+                QCOMPARE(QApplication::focusWidget(), e->Edit3);
+                QTimer::singleShot(0, [&seen] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    QVERIFY(box);
+                    seen << box->text();
+                    box->done(0);
+                });
+                QTest::keyClick(e->Edit3, Qt::Key_Return);
+                QVERIFY(e->isVisible());
+                QCOMPARE(e->Edit3->text(), QString());
+                QCOMPARE(e->Edit6->text(), QString());
+                QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+            }
+            setMessageBackend(previous);
+            QTest::mouseClick(e->Button2, Qt::LeftButton);
+        });
+        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        QCOMPARE(seen, (QStringList{"Все поля должны быть заполнены!", "Все поля должны быть заполнены!"}));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
 
     void samePositionIsRefusedAnotherColourIsNot()

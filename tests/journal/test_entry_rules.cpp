@@ -1,6 +1,7 @@
 // Number rules of the entry editor: rounding, price text, the painting rule and column limits.
 #include "EntryRules.h"
 
+#include <QDate>
 #include <QTest>
 
 using namespace EntryRules;
@@ -34,6 +35,32 @@ private slots:
         QCOMPARE(priceText(12.345678), QString("12.3457"));
         QLocale::setDefault(QLocale::c());
         QCOMPARE(displayNumber(round4(3 * 12.345678)), QString("37.037"));
+    }
+
+    // The journal's weekend box speaks for the journal's own date only; other dates go by the day of the week.
+    void weekendFollowsTheEntrysDate_data()
+    {
+        QTest::addColumn<QDate>("journal");
+        QTest::addColumn<QDate>("entry");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("weekend");
+        const QDate friday(2024, 3, 8), saturday(2024, 3, 9), sunday(2024, 3, 10), wednesday(2024, 3, 6);
+        QTest::newRow("Saturday journal, Friday entry") << saturday << friday << true << false;
+        QTest::newRow("Saturday journal, Saturday entry") << saturday << saturday << true << true;
+        QTest::newRow("Saturday journal, box unticked by hand") << saturday << saturday << false << false;
+        QTest::newRow("Saturday journal, Sunday entry") << saturday << sunday << true << true;
+        QTest::newRow("Wednesday holiday ticked by hand") << wednesday << wednesday << true << true;
+        QTest::newRow("Wednesday holiday, Friday entry") << wednesday << friday << true << false;
+        QTest::newRow("Wednesday journal, Sunday entry") << wednesday << sunday << false << true;
+        QTest::newRow("Wednesday journal and entry") << wednesday << wednesday << false << false;
+    }
+    void weekendFollowsTheEntrysDate()
+    {
+        QFETCH(QDate, journal);
+        QFETCH(QDate, entry);
+        QFETCH(bool, box);
+        QFETCH(bool, weekend);
+        QCOMPARE(EntryRules::weekendEntry(journal, entry, box), weekend);
     }
 
     void paintingOperations_data()

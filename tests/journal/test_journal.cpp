@@ -9,6 +9,7 @@
 #include "Unit6.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <mutex>
 #include <thread>
 
@@ -150,6 +152,8 @@ private slots:
         QCOMPARE(Form23->Button1->text(), QString("Вход"));
         QCOMPARE(Form23->Button2->text(), QString("Отмена"));
         QCOMPARE(Form23->windowTitle(), QString("Авторизация (build: 20240215.71440)"));
+        testing::typeText(Form23->Edit1, "9583");
+        QCOMPARE(Form23->Edit1->displayText(), QString("****"));
         QVERIFY(!Form23->Timer1->isActive());
         QCOMPARE(Form23->Timer1->interval(), 5000);
         QTest::mouseClick(Form23->Button2, Qt::LeftButton);
@@ -215,6 +219,19 @@ private slots:
             QCOMPARE(m->data(m->index(0, okColumn), Qt::ForegroundRole).value<QColor>(), colour);
             QVERIFY(m->data(m->index(0, okColumn), Qt::FontRole).value<QFont>().bold());
             QVERIFY(!m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+            // The selected row keeps the colour readable.
+            QVERIFY(j->DBGrid2->selectionModel()->isRowSelected(0));
+            if (mark.toString().isEmpty())
+                return;
+            const QImage cell = j->DBGrid2->viewport()->grab(j->DBGrid2->visualRect(m->index(0, okColumn))).toImage();
+            int inColour = 0;
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) {
+                    const QColor c = cell.pixelColor(x, y);
+                    inColour += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                    std::abs(c.blue() - colour.blue()) < 60;
+                }
+            QVERIFY2(inColour >= 5, qPrintable(QString::number(inColour)));
         });
     }
 
@@ -244,6 +261,30 @@ private slots:
             QCOMPARE(j->DateT->date(), Wednesday);
             QVERIFY(j->CBox1->isChecked());
         });
+    }
+
+    // The date box's calendar speaks Russian on any workstation (the tests run in the C locale), and closing
+    // it reloads the lists even when no day was clicked.
+    void calendarIsRussianAndItsClosingReloads()
+    {
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            QVERIFY(gridColumn(j, "fio").isEmpty());
+            db->addEntry(ivanov, op, 1, Wednesday, 8);
+            QTest::mouseClick(j->DateT, Qt::LeftButton, {}, QPoint(j->DateT->width() - 6, j->DateT->height() / 2));
+            QCalendarWidget *calendar = j->DateT->calendarWidget();
+            QVERIFY(calendar->isVisible());
+            QCOMPARE(calendar->locale().language(), QLocale::Russian);
+            QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+            auto *month = calendar->findChild<QToolButton *>("qt_calendar_monthbutton");
+            QVERIFY(month);
+            QCOMPARE(month->text(), QLocale(QLocale::Russian).standaloneMonthName(3));
+            QTest::keyClick(calendar, Qt::Key_Escape);
+            QVERIFY(!calendar->isVisible());
+            QCOMPARE(gridColumn(j, "fio"), QStringList{"Иванов Иван Иванович"});
+            QCOMPARE(j->DateT->date(), Wednesday);
+        });
+        QVERIFY(app.dialogs->errors.isEmpty());
     }
 
     void deletionAskedNoChangesNothing()
@@ -378,11 +419,17 @@ private slots:
             j->DBGrid2DblClick();
             QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
             QCOMPARE(j->DBGrid2->dataset()->recNo(), 2);
-            j->DBGrid2->dataset()->setRecNo(1);
-            j->DBGrid2DblClick();
+            // With the mouse: on a row, and on the empty grid below the rows (the current row is meant).
+            QWidget *cells = j->DBGrid2->viewport();
+            const QPoint firstRow = j->DBGrid2->visualRect(j->DBGrid2->model()->index(0, 3)).center();
+            QTest::mouseClick(cells, Qt::LeftButton, {}, firstRow);
+            QTest::mouseDClick(cells, Qt::LeftButton, {}, firstRow);
             QCOMPARE(gridColumn(j, "ok"), (QStringList{"ok", "no"}));
-            j->DBGrid2DblClick();
+            const QPoint belowRows(firstRow.x(), cells->height() - 10);
+            QTest::mouseClick(cells, Qt::LeftButton, {}, belowRows);
+            QTest::mouseDClick(cells, Qt::LeftButton, {}, belowRows);
             QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
+            QCOMPARE(j->DBGrid2->dataset()->recNo(), 1);
         });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where ok='no'"), 2);
     }

@@ -4,10 +4,14 @@
 #include "DbError.h"
 #include "DbGrid.h"
 #include "Messages.h"
+#include "QtDialogs.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace platform;
 using testing::TestDatabase;
@@ -277,6 +281,30 @@ private slots:
         QVERIFY(dialogs->errors[0].contains("division by zero"));
     }
 
+    // The toolkit's boxes carry exactly the titles asked for, and a database error box is titled "Ошибка".
+    void toolkitBoxesCarryTheirTitles()
+    {
+        const auto previous = setMessageBackend(std::make_shared<QtMessageBackend>());
+        QStringList seen;
+        const auto closeNextBox = [&seen] {
+            QTimer::singleShot(0, [&seen] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                seen << box->windowTitle() + " | " + box->text();
+                box->done(0);
+            });
+        };
+        closeNextBox();
+        showError("ERROR: division by zero");
+        closeNextBox();
+        messageBox("Удалить позицию из списка?", "Удаление", MsgIcon::Question, MsgButtons::YesNo);
+        closeNextBox();
+        messageBox("Введены неверные данные.", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        setMessageBackend(previous);
+        QCOMPARE(seen, (QStringList{"Ошибка | ERROR: division by zero", "Удаление | Удалить позицию из списка?",
+                                    "Ошибка | Введены неверные данные."}));
+    }
+
     void gridFollowsRecordNumberBothWays()
     {
         names({"А", "Б", "В"});
@@ -299,17 +327,41 @@ private slots:
     void displayTextOfStoredValues_data()
     {
         QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("columnType");
         QTest::addColumn<QString>("text");
-        QTest::newRow("date") << QVariant(QDate(2024, 2, 5)) << "05.02.2024";
-        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 2, 5), QTime(0, 0))) << "05.02.2024";
-        QTest::newRow("null") << QVariant() << "";
-        QTest::newRow("text") << QVariant("О'Брайен") << "О'Брайен";
+        const int text = QMetaType::QString;
+        const int decimal = QMetaType::Double;
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 5)) << int(QMetaType::QDate) << "05.02.2024";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 2, 5), QTime(0, 0))) << int(QMetaType::QDateTime)
+                                  << "05.02.2024";
+        QTest::newRow("null") << QVariant() << text << "";
+        QTest::newRow("text") << QVariant("О'Брайен") << text << "О'Брайен";
+        // Text that looks like a number is shown as stored; a decimal column's exact text as a number.
+        QTest::newRow("mark like a decimal") << QVariant("2.10") << text << "2.10";
+        QTest::newRow("mark like an exponent") << QVariant("1.5e3") << text << "1.5e3";
+        QTest::newRow("mark of digits") << QVariant("007") << text << "007";
+        QTest::newRow("decimal") << QVariant("15.00") << decimal << QLocale().toString(15.0);
+        QTest::newRow("decimal fraction") << QVariant("2.50") << decimal << QLocale().toString(2.5);
     }
     void displayTextOfStoredValues()
     {
         QFETCH(QVariant, value);
+        QFETCH(int, columnType);
         QFETCH(QString, text);
-        QCOMPARE(displayText(value), text);
+        QCOMPARE(displayText(value, QMetaType(columnType)), text);
+    }
+
+    // A grid shows a text column as stored and a numeric one as numbers, by the column's type in the database.
+    void gridShowsTextColumnsAsStored()
+    {
+        Dataset q(*conn, "select '2.10'::varchar as marka, '1.5e3'::text as other, 2.50::numeric as massa");
+        q.open();
+        DbGrid grid;
+        grid.setColumns({{"marka", "Марка", 80}, {"other", "Другое", 80}, {"massa", "Коробки", 80}});
+        grid.setDataset(&q);
+        QCOMPARE(grid.cellText(0, "marka"), QString("2.10"));
+        QCOMPARE(grid.cellText(0, "other"), QString("1.5e3"));
+        QCOMPARE(grid.cellText(0, "massa"), QLocale().toString(2.5));
     }
 };
 

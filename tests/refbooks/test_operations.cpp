@@ -9,6 +9,7 @@
 #include "Unit6.h"
 #include "XlsxReadBack.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -74,6 +75,30 @@ QStringList column(EditGrid *grid, int c)
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         texts << grid->cellText(r, c);
     return texts;
+}
+
+// Sends keys to whatever holds the keyboard focus, as the keyboard does: "→" Tab, "←" Shift+Tab, "↓" Down,
+// "↑" Up, "✎" F2, "⌫" Backspace, "⎋" Escape; other characters are typed. Typed ahead, the keys arrive before the
+// program has caught up with any of them.
+void pressKeys(const QString &keys, bool typedAhead)
+{
+    static const QHash<QChar, std::pair<Qt::Key, Qt::KeyboardModifiers>> special = {
+        {QChar(0x2192), {Qt::Key_Tab, Qt::NoModifier}},     {QChar(0x2190), {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {QChar(0x2193), {Qt::Key_Down, Qt::NoModifier}},    {QChar(0x2191), {Qt::Key_Up, Qt::NoModifier}},
+        {QChar(0x232B), {Qt::Key_Backspace, Qt::NoModifier}}, {QChar(0x238B), {Qt::Key_Escape, Qt::NoModifier}},
+        {QChar(0x270E), {Qt::Key_F2, Qt::NoModifier}},
+    };
+    for (const QChar ch : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, qPrintable(QString("the keyboard focus went nowhere before «%1»").arg(ch)));
+        if (special.contains(ch))
+            QTest::keyClick(target, special[ch].first, special[ch].second);
+        else
+            QTest::keyClick(target, ch.toLatin1());
+        if (!typedAhead)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
 }
 
 QString norms(const TestDatabase &db, int oper)
@@ -244,7 +269,17 @@ private slots:
             QVERIFY(f->Button1->isVisible() && f->Button3->isVisible() && f->Edit1->isVisible());
             QCOMPARE(f->Button2->text(), QString("Изменить"));
             QVERIFY(!f->Button2->isDefault());
+            // The picker's search went with it: an empty box over the whole list.
+            QCOMPARE(f->Edit1->text(), QString());
+            QCOMPARE(marks(f->DBGrid1).size(), 3);
             QCOMPARE(shown(f->DBGrid1, "cena")[1], QString("3.05"));
+            // Keys that would only move inside the text are kept from it, as in the other lists.
+            testing::typeText(f->Edit1, "Щ");
+            for (const Qt::Key k : {Qt::Key_Home, Qt::Key_Left, Qt::Key_Delete})
+                key(f->Edit1, k);
+            testing::typeText(f->Edit1, "ит");
+            QCOMPARE(f->Edit1->text(), QString("Щит"));
+            QCOMPARE(marks(f->DBGrid1), QStringList{"Щит 18х200х1200"});
         });
         QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
     }
@@ -308,11 +343,11 @@ private slots:
                 QCOMPARE(grid->model()->rowCount(), 3);
                 QVERIFY(n->norm.isNew(2));
                 typeIntoCell(grid, 2, 0, "50");
-                QCOMPARE(grid->currentRow(), 0); // the new row moved up to its place in norm order
-                typeIntoCell(grid, 0, 1, "2.755");
-                QCOMPARE(norms(db, ops.shield), QString("50/2.755 200/3.125/5 300/4.5/0"));
-                QCOMPARE(column(grid, 1)[0], QString("2.755"));
-                grid->setCurrentIndex(grid->model()->index(0, 2));
+                typeIntoCell(grid, 2, 1, "2.755");
+                // A new row is written once its last empty cell is filled.
+                QCOMPARE(norms(db, ops.shield), QString("200/3.125/5 300/4.5/0"));
+                QVERIFY(n->norm.isNew(2));
+                QCOMPARE(grid->currentIndex(), grid->model()->index(2, 2));
                 QTest::keyClick(grid, Qt::Key_F2);
                 testing::typeText(grid->cellEditor(), "10");
                 QTest::keyClick(grid->cellEditor(), Qt::Key_Return); // "Сохранить", the cell still being typed
@@ -327,6 +362,66 @@ private slots:
         });
         QCOMPARE(db.count("select count(*) from accounts_dep.norm where o_id is null"), 0);
         QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty() && app.dialogs->messages.isEmpty());
+    }
+
+    void normGridTypedThroughWithTheKeyboard_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        const QString before = "100/4.5/0 200/5.25/5";
+        const QString fill = "Новая строка не записана: заполните столбцы «Норматив», «Премия, %».";
+        const QList<std::tuple<const char *, int, int, QString, QString, QStringList>> cases = {
+            {"a row typed through with Tab", 0, 0, "150→4,6→3⎋", "150/4.6/3 200/5.25/5", {}},
+            {"Tab after the last cell starts a new row", 1, 0, "250→6→2→300→7.5→1⎋", "100/4.5/0 250/6/2 300/7.5/1", {}},
+            {"Shift+Tab goes back", 1, 2, "9←←210⎋", "100/4.5/0 210/5.25/9", {}},
+            {"arrows move between rows", 0, 1, "4.4↓5.3↑→7⎋", "100/4.4/7 200/5.3/5", {}},
+            {"Down below the last row: a new row, written once complete", 0, 1, "4.4↓↓7⎋50→→0⎋",
+             "50/7/0 100/4.4/0 200/5.25/5", {fill}},
+            {"an emptied norm is refused", 0, 0, "✎⌫→⎋", before, {"Столбец «Норматив» нельзя оставить пустым."}},
+            {"an emptied price is refused", 1, 1, "✎⌫↓⎋", before, {"Столбец «Цена» нельзя оставить пустым."}},
+            {"an emptied bonus is refused, the window staying open", 0, 2, "✎⌫⎋⎋", before, {"Столбец «Премия, %» нельзя оставить пустым."}},
+        };
+        for (const bool ahead : {false, true})
+            for (const auto &[name, row, column, keys, stored, messages] : cases)
+                QTest::newRow(qPrintable(QString(name) + (ahead ? ", typed ahead" : ""))) << row << column << keys
+                                                                                         << stored << messages;
+    }
+    // Keys as a user presses them, to whatever has the focus; each cell is saved as the cursor leaves it.
+    void normGridTypedThroughWithTheKeyboard()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, messages);
+        const bool typedAhead = QString(QTest::currentDataTag()).endsWith("typed ahead");
+        TestDatabase db;
+        const Catalogue ops(db);
+        AppHarness app(db);
+        DataModule6->Oper.open();
+        QVERIFY(DataModule6->Oper.locate("id", ops.shield));
+        app.dialogs->onModal<TForm22>([&](TForm22 *n) {
+            n->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(n));
+            EditGrid *grid = n->DBGrid1;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, column)).center());
+            pressKeys(keys, typedAhead);
+            QVERIFY(!n->isVisible());
+        });
+        Form22->openForOperation(ops.shield);
+        QCOMPARE(norms(db, ops.shield), stored);
+        QStringList shown;
+        for (const auto &m : app.dialogs->messages)
+            shown << m.text;
+        QCOMPARE(shown, messages);
+        QCOMPARE(db.count("select count(*) from accounts_dep.norm where o_id is null or price is null or "
+                          "norma is null or prize is null"),
+                 0);
+        QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
     }
 
     void impossibleNumbersAreRefusedAndNothingWritten()

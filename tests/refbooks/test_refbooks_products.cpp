@@ -5,6 +5,8 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -139,6 +141,73 @@ private slots:
                  QString("0.125||6|11"));
         QVERIFY(app.dialogs->errors.isEmpty());
         QVERIFY(app.dialogs->problems.isEmpty());
+    }
+
+    // Pasted text meets the rule of typed text, by the keyboard or the box's menu; only a finite number the
+    // column holds reaches the database.
+    void pastedFactors_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        const QString empty = "Все поля должны быть заполнены!";
+        const auto refused = [](const QString &text) {
+            return "В поле «Расценка» можно вставить только цифры и десятичную точку, а не «" + text + "».";
+        };
+        const QString huge(401, '9');
+        QTest::newRow("a decimal comma") << "2,5" << "2.5" << QStringList{} << "2.5";
+        QTest::newRow("blanks around") << " 12 " << "12" << QStringList{} << "12";
+        QTest::newRow("the largest") << "999999999.125" << "999999999.125" << QStringList{} << "999999999.125";
+        for (const QString text : {"-5", "NaN", "Infinity", "1e3", "0x10"})
+            QTest::newRow(qPrintable(text)) << text << "" << QStringList{refused(text), empty} << "";
+        QTest::newRow("401 digits") << huge << huge
+                                    << QStringList{"Число «" + huge.left(40) + "…» слишком велико для поля «Расценка»: "
+                                                   "наибольшее — 999999999."}
+                                    << "";
+        QTest::newRow("a billion") << "1000000000" << "1000000000"
+                                   << QStringList{"Число «1000000000» слишком велико для поля «Расценка»: "
+                                                  "наибольшее — 999999999."}
+                                   << "";
+        QTest::newRow("two points") << "1.2.3" << "1.2.3"
+                                    << QStringList{"В поле «Расценка» должно быть число, а введено «1.2.3»."} << "";
+        QTest::newRow("a point alone") << "." << "."
+                                       << QStringList{"В поле «Расценка» должно быть число, а введено «.»."} << "";
+    }
+    void pastedFactors()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, box);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        AppHarness app(*db);
+        inJournal(app, [&](TForm1 *journal) {
+            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
+                whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
+                    typeText(editor->Edit1, "Брусок 40х40");
+                    editor->cb_item->setCurrentIndex(editor->cb_item->findText("Погонаж"));
+                    QGuiApplication::clipboard()->setText(pasted);
+                    editor->Edit2->paste(); // the box's own menu, which leaves a comma as it is
+                    QCOMPARE(editor->Edit2->text().replace(',', '.'), box);
+                    editor->Edit2->clear();
+                    QTest::keyClick(editor->Edit2, Qt::Key_V, Qt::ControlModifier);
+                    QCOMPARE(editor->Edit2->text(), box);
+                    click(editor->Button1);
+                    QCOMPARE(editor->isVisible(), stored.isEmpty());
+                    if (editor->isVisible())
+                        click(editor->Button2);
+                });
+            });
+        });
+        QStringList shownMessages;
+        for (const auto &m : app.dialogs->messages)
+            shownMessages << m.text;
+        QCOMPARE(shownMessages, messages);
+        QCOMPARE(db->scalar("select string_agg(massa::text, ' ') from cmn_gds_and_srv.gds_and_srv "
+                            "where s_caption = 'Брусок 40х40'")
+                     .toString(),
+                 stored);
+        QVERIFY(app.dialogs->errors.isEmpty());
     }
 
     // A factor shown with a decimal comma and saved unchanged keeps its value, whatever separator the database

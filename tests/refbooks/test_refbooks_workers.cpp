@@ -2,6 +2,8 @@
 #include "DbLookupCombo.h"
 #include "RefbookTesting.h"
 #include "Unit2.h"
+#include "Unit7.h"
+#include "Unit9.h"
 #include "Unit5.h"
 #include "Unit6.h"
 
@@ -95,6 +97,50 @@ private slots:
     }
 
     // A change keeps the worker's department unless another one is chosen, even one the ERP no longer has.
+    // A character of code 0, typed or pasted into a worker's, a kind's or a product's text, is refused with a
+    // message naming the box; the editor stays open and nothing is written.
+    void characterOfCodeZeroIsRefused_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("worker") << "ФИО" << "select count(*) from accounts_dep.person";
+        QTest::newRow("kind") << "Операция" << "select count(*) from accounts_dep.vid_oper";
+        QTest::newRow("product") << "Марка" << "select count(*) from cmn_gds_and_srv.gds_and_srv";
+    }
+    void characterOfCodeZeroIsRefused()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, written);
+        db->exec("insert into cmn_classifier.item(id, id_level, s_caption) values (11, 2, 'Погонаж')");
+        const int before = db->count(written);
+        const QString text = QString("Иван") + QChar(0) + "ов";
+        AppHarness app(*db);
+        const auto refuse = [&](Form *editor, QLineEdit *box, QAbstractButton *save, QAbstractButton *cancel) {
+            whileShown<Form>(app, [editor] { editor->Tag = 1; showModal(editor); }, [&](Form *) {
+                box->setText(text);
+                click(save);
+                QVERIFY(editor->isVisible());
+                click(cancel);
+            });
+        };
+        if (caption == "ФИО") {
+            refuse(Form2, Form2->Edit1, Form2->Button1, Form2->Button2);
+        } else if (caption == "Операция") {
+            refuse(Form9, Form9->Edit1, Form9->Button1, Form9->Button2);
+        } else {
+            Form7->item.open();
+            Form7->cb_item->setCurrentIndex(0);
+            Form7->Edit2->setText("1");
+            refuse(Form7, Form7->Edit1, Form7->Button1, Form7->Button2);
+        }
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, "В поле «" + caption + "» есть недопустимый символ (с кодом 0), его "
+                                                "нельзя записать в базу. Уберите его и запишите снова.");
+        QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+        QCOMPARE(db->count(written), before);
+        QVERIFY(app.dialogs->errors.isEmpty() && app.dialogs->problems.isEmpty());
+    }
+
     void changingKeepsTheStoredDepartmentAndClosesTheList_data()
     {
         QTest::addColumn<QString>("worker");

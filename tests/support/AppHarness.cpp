@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Office.h"
 #include "Program.h"
+#include "QtDialogs.h"
 #include "Screens.h"
 #include "Unit1.h"
 #include "Unit23.h"
@@ -26,6 +27,7 @@ AppHarness::AppHarness(const QStringList &args, BuildNumber build)
 
 void AppHarness::start(const QStringList &args, BuildNumber build)
 {
+    platform::installRussianInterface(*qApp);
     dialogs = platform::ScriptedDialogs::install();
     platform::Program::resetTermination();
     platform::Program::setTerminateHandler([] {});
