@@ -24,6 +24,18 @@ QString reason(Connection &connection, const QSqlError &e)
     return connection.failedWith(e) ? ConnectionLostText + QString("\n") + text : text;
 }
 
+// The error of a failed statement: the database's refusal as its bare message, anything else with the server's
+// whole text and the statement.
+[[noreturn]] void fail(Connection &connection, const QSqlError &e, const QString &sql)
+{
+    if (e.nativeErrorCode().startsWith(RefusalClass)) {
+        // "ERROR:  message" on the first line; the lines after it say where in the database it was raised.
+        const QString first = e.databaseText().section('\n', 0, 0);
+        throw Refusal(first.mid(first.indexOf(":  ") + 3).trimmed());
+    }
+    throw DbError(reason(connection, e), sql);
+}
+
 // A statement with its parameters bound, ready to run.
 QSqlQuery prepared(Connection &connection, const QString &sql, const Params &params)
 {
@@ -35,7 +47,7 @@ QSqlQuery prepared(Connection &connection, const QString &sql, const Params &par
     if (params.isEmpty())
         return q;
     if (!q.prepare(sql))
-        throw DbError(reason(connection, q.lastError()), sql);
+        fail(connection, q.lastError(), sql);
     for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
         q.bindValue(":" + it.key(), it.value());
     return q;
@@ -45,7 +57,7 @@ void run(Connection &connection, QSqlQuery &q, const QString &sql, const Params 
 {
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
     if (!ok)
-        throw DbError(reason(connection, q.lastError()), sql);
+        fail(connection, q.lastError(), sql);
 }
 
 bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
