@@ -23,9 +23,9 @@ namespace {
 const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.table_name, h.row_id, h.action,
   (select string_agg(case h.action when 'U' then k || ': ' || coalesce(h.old_values->>k, '—') || ' → ' || coalesce(h.new_values->>k, '—')
                      else k || ': ' || (coalesce(h.new_values, h.old_values)->>k) end, '; ' order by k)
-   from jsonb_object_keys(coalesce(h.new_values, h.old_values)) k
-   where k <> 'id' and case h.action when 'U' then h.old_values->k is distinct from h.new_values->k
-                                     else coalesce(h.new_values, h.old_values)->k <> 'null'::jsonb end) as changes
+   from json_object_keys(coalesce(h.new_values, h.old_values)) k
+   where k <> 'id' and case h.action when 'U' then h.old_values->>k is distinct from h.new_values->>k
+                                     else coalesce(h.new_values, h.old_values)->>k is not null end) as changes
 from accounts_dep.history h
 where h.changed_at >= :first and h.changed_at < :next)";
 

@@ -20,7 +20,7 @@ namespace {
 const char *const EntryVersions = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.action,
   r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok
 from accounts_dep.history h
-cross join lateral jsonb_populate_record(null::accounts_dep.smena, coalesce(h.new_values, h.old_values)) r
+cross join lateral json_populate_record(null::accounts_dep.smena, coalesce(h.new_values, h.old_values)) r
 left join accounts_dep.person p on p.id = r.w_id
 left join accounts_dep.izdel i on i.id = r.i_id
 left join accounts_dep.oper o on o.id = r.o_id

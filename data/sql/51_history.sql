@@ -10,7 +10,8 @@
 -- One record per row written: the triggers run once per statement and copy its
 -- rows set-wise from the statement's transition tables, so a month rebuild
 -- costs one insert per statement, not one per row. An update that leaves every
--- value as it was records nothing.
+-- value as it was records nothing. The rows are kept as json, not jsonb: it is
+-- written several times faster, and only the screens of the history read it.
 --
 -- The history only grows. Here the program's role keeps no right to change or
 -- delete it and a trigger refuses it; 52_admin_history_owner.sql then gives the
@@ -29,8 +30,8 @@ create table accounts_dep.history (
     table_name  text not null,
     row_id      integer not null,
     action      char(1) not null check (action in ('I', 'U', 'D')),
-    old_values  jsonb,
-    new_values  jsonb
+    old_values  json,           -- the row as it was (no value for an insert)
+    new_values  json            -- the row as it became (no value for a deletion)
 );
 
 create index history_row_idx on accounts_dep.history (table_name, row_id, id);
@@ -43,18 +44,21 @@ language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
     host text := coalesce(nullif(current_setting('tabel.workstation', true), ''), host(inet_client_addr()), 'local');
     access_role text := nullif(current_setting('tabel.role', true), '');
+    tx bigint := txid_current();
+    db_role text := session_user;
 begin
     if tg_op = 'INSERT' then
-        insert into accounts_dep.history(workstation, role, table_name, row_id, action, new_values)
-        select host, access_role, tg_table_name, n.id, 'I', to_jsonb(n) from new_rows n;
+        insert into accounts_dep.history(workstation, role, db_user, txid, table_name, row_id, action, new_values)
+        select host, access_role, db_role, tx, tg_table_name, n.id, 'I', row_to_json(n) from new_rows n;
     elsif tg_op = 'UPDATE' then
-        insert into accounts_dep.history(workstation, role, table_name, row_id, action, old_values, new_values)
-        select host, access_role, tg_table_name, n.id, 'U', to_jsonb(o), to_jsonb(n)
+        insert into accounts_dep.history(workstation, role, db_user, txid, table_name, row_id, action, old_values,
+                                         new_values)
+        select host, access_role, db_role, tx, tg_table_name, n.id, 'U', row_to_json(o), row_to_json(n)
           from old_rows o join new_rows n on n.id = o.id
-         where to_jsonb(o) is distinct from to_jsonb(n);
+         where o is distinct from n;
     else
-        insert into accounts_dep.history(workstation, role, table_name, row_id, action, old_values)
-        select host, access_role, tg_table_name, o.id, 'D', to_jsonb(o) from old_rows o;
+        insert into accounts_dep.history(workstation, role, db_user, txid, table_name, row_id, action, old_values)
+        select host, access_role, db_role, tx, tg_table_name, o.id, 'D', row_to_json(o) from old_rows o;
     end if;
     return null;
 end $$;
