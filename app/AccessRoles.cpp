@@ -24,3 +24,34 @@ Role roleForCode(const QString &code)
             return Role::Full;
     return Role::None;
 }
+
+QString sessionRoleName(Role role)
+{
+    switch (role) {
+    case Role::Full:
+        return "full";
+    case Role::Foreman:
+        return "foreman";
+    case Role::Warehouse:
+        return "warehouse";
+    case Role::Reporting:
+        return "reporting";
+    case Role::None:
+        break;
+    }
+    return {};
+}
+
+QList<QPair<QString, QString>> sessionRoleCaptions()
+{
+    return {{"full", "Полный доступ"}, {"foreman", "Мастер"}, {"warehouse", "Склад"}, {"reporting", "Отчёты"}};
+}
+
+QString roleCaption(const QString &sessionName)
+{
+    for (const auto &[name, caption] : sessionRoleCaptions())
+        if (name == sessionName)
+            return caption;
+    // Sessions that did not say their role: an older build or plain SQL.
+    return sessionName.isEmpty() ? "не указана" : sessionName;
+}

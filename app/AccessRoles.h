@@ -1,6 +1,8 @@
 // The access codes and what each role may use; the one place that knows the roles.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 enum class Role { None, Reporting, Foreman, Warehouse, Full };
@@ -14,3 +16,10 @@ inline const QString FullCodes[] = {"61730428", "9583"};
 QString trimmedCode(const QString &typed);
 // The role of a trimmed code; exact, case-sensitive comparison.
 Role roleForCode(const QString &code);
+
+// The name the program gives the database for a role ("full", "foreman", "warehouse", "reporting"): the
+// session's tabel.role, which the history of changes records and closing a month asks for.
+QString sessionRoleName(Role role);
+// The roles users read, with their session names; and the caption of a recorded session name.
+QList<QPair<QString, QString>> sessionRoleCaptions();
+QString roleCaption(const QString &sessionName);

@@ -1,6 +1,8 @@
 #include "Screens.h"
 
+#include "ChangeHistory.h"
 #include "CheckBuildVersion.h"
+#include "EntryHistory.h"
 #include "ImportMenu.h"
 #include "Program.h"
 #include "Unit1.h"
@@ -59,11 +61,15 @@ void createScreens(const QStringList &args)
     new TForm25;
     new TForm26;
     new TForm27;
+    new TEntryHistory;
+    new TChangeHistory;
     connectImportMenu();
 }
 
 void destroyScreens()
 {
+    delete ChangeHistory;
+    delete EntryHistory;
     delete Form27;
     delete Form26;
     delete Form25;

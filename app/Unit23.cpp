@@ -99,15 +99,15 @@ void applyJournalRestrictions(Role role, TForm1 &j)
     case Role::Reporting:
         widgets = {j.Button1, j.Button2, j.Button3, j.RadioButton1, j.RadioButton2, j.RadioButton3,
                    j.RadioButton4, j.CBox1, j.Button8, j.DBGrid2, j.DateT};
-        actions = {j.N2, j.N11};
+        actions = {j.N2, j.N11, j.CloseMonthAction, j.ReopenMonthAction};
         break;
     case Role::Foreman:
         widgets = {j.Button2, j.Button3};
-        actions = {j.N2, j.N11};
+        actions = {j.N2, j.N11, j.CloseMonthAction, j.ReopenMonthAction};
         break;
     case Role::Warehouse:
         widgets = {j.Button1, j.Button2, j.Button3};
-        actions = {j.N2, j.N11};
+        actions = {j.N2, j.N11, j.CloseMonthAction, j.ReopenMonthAction};
         break;
     case Role::Full:
     case Role::None:
@@ -144,6 +144,8 @@ void TForm23::Button1Click()
         FormActivate();
         return;
     }
+    // The database records the role with every change and lets only the full-access role close a month.
+    DataModule6->ADO_DB.setSessionSetting("tabel.role", sessionRoleName(role));
     applyJournalRestrictions(role, *Form1);
     applyReportRestrictions(role, *Form18);
     hide();

@@ -1,5 +1,7 @@
 #include "Unit6.h"
 
+#include <QSysInfo>
+
 #include "Messages.h"
 
 TDataModule6 *DataModule6 = nullptr;
@@ -131,6 +133,8 @@ TDataModule6::TDataModule6()
       SQL_exec(ADO_DB),
       H_Tabel_ins(ADO_DB)
 {
+    // The history of changes records from which workstation each change came.
+    ADO_DB.setSessionSetting("tabel.workstation", QSysInfo::machineHostName());
     // Declared defaults of the acceptance parameter; the login sets "ta" on all four before use.
     Smena1.setParam("ok", "ok");
     for (platform::Dataset *q : {&Smena2, &Smena3, &Smena4})

@@ -59,12 +59,18 @@ auto lockOrder(const Cell &cell)
     return std::make_tuple(monthIndex(cell.date), cell.worker, keySlot(cell));
 }
 
-void takeMonthLock(TDataModule6 &dm, int monthIndex, bool shared)
+// The month's lock, and in the same round trip the database's refusal when the month is closed.
+void takeMonthLock(TDataModule6 &dm, int monthIndex, bool shared, ClosedMonth closed)
 {
     Params p;
     p.set("key", MonthLockBase + monthIndex);
-    platform::execute(dm.ADO_DB,
-                      shared ? "select pg_advisory_xact_lock_shared(:key)" : "select pg_advisory_xact_lock(:key)", p);
+    QString sql = shared ? "select pg_advisory_xact_lock_shared(:key)" : "select pg_advisory_xact_lock(:key)";
+    if (closed == ClosedMonth::Refuse) {
+        sql += ", accounts_dep.refuse_closed_month(:year, :month)";
+        p.set("year", monthIndex / 12);
+        p.set("month", monthIndex % 12 + 1);
+    }
+    platform::execute(dm.ADO_DB, sql, p);
 }
 
 Params rowKey(const Cell &cell)
@@ -156,7 +162,7 @@ void lockCells(TDataModule6 &dm, const QList<Cell> &cells)
     int lastMonth = -1;
     for (const Cell &cell : ordered) {
         if (monthIndex(cell.date) != lastMonth)
-            takeMonthLock(dm, lastMonth = monthIndex(cell.date), true);
+            takeMonthLock(dm, lastMonth = monthIndex(cell.date), true, ClosedMonth::Refuse);
     }
     std::tuple<int, int, int> last{-1, 0, 0};
     for (const Cell &cell : ordered) {
@@ -170,9 +176,9 @@ void lockCells(TDataModule6 &dm, const QList<Cell> &cells)
     }
 }
 
-void lockMonth(TDataModule6 &dm, int year, int month)
+void lockMonth(TDataModule6 &dm, int year, int month, ClosedMonth closed)
 {
-    takeMonthLock(dm, monthIndex(QDate(year, month, 1)), false);
+    takeMonthLock(dm, monthIndex(QDate(year, month, 1)), false, closed);
 }
 
 void sync(TDataModule6 &dm, const Cell &cell)

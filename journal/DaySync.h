@@ -8,6 +8,10 @@
 // entries and syncs the cells. A month-wide action (the rebuild, the average-rate recomputation) takes
 // lockMonth() instead: it waits for the cell writers of that month and holds new ones off until it commits,
 // so they wait rather than fail. The locks end with the transaction.
+//
+// Closed months. Taking the lock of a month also asks whether the month is closed: an action that would
+// write into a closed month is refused there, before its first write, with platform::Refusal and a message
+// naming the month. The database's triggers refuse such writes from anyone with the same message.
 #pragma once
 
 #include <QDate>
@@ -50,10 +54,14 @@ enum class Outcome {
 // The message a refusal shows to the user; the journal's duplicate message for Duplicate.
 QString refusalText(Outcome outcome);
 
-// Takes the locks of the cells (in the caller's transaction), in the one order every writer uses.
+// Takes the locks of the cells (in the caller's transaction), in the one order every writer uses; refuses
+// when a cell's month is closed.
 void lockCells(TDataModule6 &dm, const QList<Cell> &cells);
+
+// Whether a month-wide lock refuses a closed month (a writer) or not (closing and reopening the month).
+enum class ClosedMonth { Refuse, Allow };
 // Takes the month-wide lock of a month (in the caller's transaction).
-void lockMonth(TDataModule6 &dm, int year, int month);
+void lockMonth(TDataModule6 &dm, int year, int month, ClosedMonth closed = ClosedMonth::Refuse);
 
 // Brings the cell in step with its entries; the caller holds the cell's lock. A day with entries gets their
 // total hours (the month's row is created on its first save); a day left without entries stops showing

@@ -1,7 +1,10 @@
 #include "Unit1.h"
 
 #include "AccessRoles.h"
+#include "ChangeHistory.h"
 #include "Clock.h"
+#include "ClosedMonths.h"
+#include "EntryHistory.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "EntryRules.h"
@@ -159,8 +162,9 @@ void TForm1::buildWindow()
     Button8 = new QPushButton("Обновить");
     Button5 = new QPushButton("Хоз. работы");
     Button4 = new QPushButton("Выход");
+    HistoryButton = new QPushButton("История");
     auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {Button1, Button2, Button3, Button8, Button5}) {
+    for (QPushButton *b : {Button1, Button2, Button3, Button8, Button5, HistoryButton}) {
         b->setAutoDefault(false);
         bottom->addWidget(b);
     }
@@ -193,6 +197,7 @@ void TForm1::buildWindow()
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
     onClick(Button5, [this] { Button5Click(); });
+    onClick(HistoryButton, [this] { HistoryButtonClick(); });
 }
 
 void TForm1::buildMenu()
@@ -227,6 +232,14 @@ void TForm1::buildMenu()
     connect(N13, &QAction::triggered, this, [this] { guarded([this] { N13Click(); }); });
     connect(N14, &QAction::triggered, this, [this] { guarded([this] { N14Click(); }); });
     connect(N15, &QAction::triggered, this, [this] { guarded([this] { N15Click(); }); });
+
+    sheets->addSeparator();
+    CloseMonthAction = sheets->addAction("Закрыть месяц…");
+    ReopenMonthAction = sheets->addAction("Открыть месяц…");
+    ChangeHistoryAction = reports->addAction("История изменений");
+    connect(CloseMonthAction, &QAction::triggered, this, [this] { guarded([this] { CloseMonthClick(); }); });
+    connect(ReopenMonthAction, &QAction::triggered, this, [this] { guarded([this] { ReopenMonthClick(); }); });
+    connect(ChangeHistoryAction, &QAction::triggered, this, [this] { guarded([this] { ChangeHistoryClick(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -503,4 +516,57 @@ void TForm1::N14Click()
 void TForm1::N15Click()
 {
     openMonthlyTimesheet("Табель ср. сдельная (27)", Form27->H_Tabel7778);
+}
+
+void TForm1::HistoryButtonClick()
+{
+    const Dataset &q = currentShiftQuery();
+    if (q.isEmpty())
+        return;
+    EntryHistory->Versions.setParam("id", q.toInt("id"));
+    showModal(EntryHistory);
+    EntryHistory->Versions.close();
+}
+
+void TForm1::CloseMonthClick()
+{
+    const QDate date = DateT->date();
+    const QString month = ClosedMonths::caption(*DataModule6, date.year(), date.month());
+    const QString question = QString("Закрыть месяц «%1»? После закрытия записи журнала, хоз. работы, табель и "
+                                     "средние расценки этого месяца нельзя будет изменить, пока месяц не откроют.")
+                                 .arg(month);
+    if (messageBox(question, "Закрытие месяца", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const QString done = ClosedMonths::close(*DataModule6, date.year(), date.month())
+                             ? QString("Месяц «%1» закрыт.").arg(month)
+                             : QString("Месяц «%1» уже был закрыт.").arg(month);
+    messageBox(done, "Закрытие месяца", MsgIcon::Information, MsgButtons::Ok);
+}
+
+void TForm1::ReopenMonthClick()
+{
+    const QDate date = DateT->date();
+    const QString month = ClosedMonths::caption(*DataModule6, date.year(), date.month());
+    if (!ClosedMonths::isClosed(*DataModule6, date.year(), date.month())) {
+        messageBox(QString("Месяц «%1» не закрыт.").arg(month), "Открытие месяца", MsgIcon::Information,
+                   MsgButtons::Ok);
+        return;
+    }
+    const QString question =
+        QString("Открыть закрытый месяц «%1»? Его записи снова можно будет изменять; открытие записывается в "
+                "историю изменений.")
+            .arg(month);
+    if (messageBox(question, "Открытие месяца", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    ClosedMonths::reopen(*DataModule6, date.year(), date.month());
+    messageBox(QString("Месяц «%1» открыт.").arg(month), "Открытие месяца", MsgIcon::Information, MsgButtons::Ok);
+}
+
+void TForm1::ChangeHistoryClick()
+{
+    const QDate date = DateT->date();
+    ChangeHistory->DTPicker1->setDate(QDate(date.year(), date.month(), 1));
+    ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
+    showModal(ChangeHistory);
+    ChangeHistory->Changes.close();
 }

@@ -53,6 +53,9 @@ public:
     QAction *N11, *N9, *N13, *N14, *N15;
     QAction *N7, *N10, *N5, *N12;
     QTimer *Timer1;
+    // Closed months and the history of changes.
+    QPushButton *HistoryButton;
+    QAction *CloseMonthAction, *ReopenMonthAction, *ChangeHistoryAction;
 
     void FormActivate() override;
     void DateTChange();
@@ -78,6 +81,13 @@ public:
     void N13Click();
     void N14Click();
     void N15Click();
+    // "История": the versions of the selected entry.
+    void HistoryButtonClick();
+    // Closing and reopening the month of the journal date, each after a confirmation naming the month.
+    void CloseMonthClick();
+    void ReopenMonthClick();
+    // The history of changes, preset to the journal date's month.
+    void ChangeHistoryClick();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 

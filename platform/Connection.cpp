@@ -92,6 +92,25 @@ void Connection::open()
     rollbackOnly_ = false;
     lost_ = false;
     opened_ = true;
+    for (auto it = sessionSettings_.cbegin(); it != sessionSettings_.cend(); ++it)
+        applySessionSetting(it.key(), it.value());
+}
+
+void Connection::setSessionSetting(const QString &name, const QString &value)
+{
+    sessionSettings_[name] = value;
+    if (isOpen())
+        applySessionSetting(name, value);
+}
+
+void Connection::applySessionSetting(const QString &name, const QString &value)
+{
+    QSqlQuery q(database());
+    q.prepare("select set_config(:name, :value, false)");
+    q.bindValue(":name", name);
+    q.bindValue(":value", value);
+    if (!q.exec())
+        throw DbError(q.lastError().databaseText(), "set_config " + name);
 }
 
 void Connection::openDataSource(const QString &dataSource, const QString &user, const QString &password)

@@ -3,6 +3,7 @@
 
 #include "PreparedStatements.h"
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -51,6 +52,10 @@ public:
     // not (what the transaction wrote is gone with it), and the statement reports the loss instead.
     void reopenIfLost();
 
+    // A setting of the server session (set_config) that the connection keeps: applied now when open, and again
+    // whenever the connection is opened anew.
+    void setSessionSetting(const QString &name, const QString &value);
+
     QSqlDatabase database() const;
     const QString &name() const { return name_; }
     // The statements this session keeps prepared; dropped when the session ends.
@@ -63,10 +68,13 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
 private:
+    void applySessionSetting(const QString &name, const QString &value);
+
     QString name_;
     // Unique in the process, so several connections may share a name (tests run two workstations).
     QString key_;
     QString connectionString_;
+    QMap<QString, QString> sessionSettings_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
     bool lost_ = false;

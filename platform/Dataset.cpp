@@ -26,6 +26,18 @@ QString reason(Connection &connection, const QSqlError &e)
     return connection.failedWith(e) ? ConnectionLostText + QString("\n") + text : text;
 }
 
+// The error of a failed statement: the database's refusal as its bare message, anything else with the server's
+// whole text and the statement.
+[[noreturn]] void fail(Connection &connection, const QSqlError &e, const QString &sql)
+{
+    if (e.nativeErrorCode().startsWith(RefusalClass)) {
+        // "ERROR:  message" on the first line; the lines after it say where in the database it was raised.
+        const QString first = e.databaseText().section('\n', 0, 0);
+        throw Refusal(first.mid(first.indexOf(":  ") + 3).trimmed());
+    }
+    throw DbError(reason(connection, e), sql);
+}
+
 // Runs a statement and returns the query that holds its result. One without parameters goes as it is, in
 // one round trip, through plain. One with parameters runs through the connection's prepared statement of
 // its text: running it again costs one round trip, not a PREPARE, an EXECUTE and a DEALLOCATE.
@@ -41,16 +53,16 @@ QSqlQuery &run(Connection &connection, const QString &sql, const Params &params,
         QSqlError refused;
         q = connection.statements().prepared(sql, &refused);
         if (!q)
-            throw DbError(reason(connection, refused), sql);
+            fail(connection, refused, sql);
         for (auto it = params.all().cbegin(); it != params.all().cend(); ++it)
             q->bindValue(":" + it.key(), it.value());
         ok = q->exec();
     }
     if (!ok) {
-        const QString why = reason(connection, q->lastError());
+        const QSqlError error = q->lastError();
         if (!params.isEmpty())
             connection.statements().forget(sql);
-        throw DbError(why, sql);
+        fail(connection, error, sql);
     }
     return *q;
 }

@@ -22,4 +22,14 @@ private:
     QString context_;
 };
 
+// An action refused with a message meant for the user as it is, without a statement to show: refused by the
+// program before it wrote anything, or by the database (an error of SQLSTATE class RefusalClass).
+class Refusal : public DbError {
+public:
+    explicit Refusal(const QString &text) : DbError(text, QString()) {}
+};
+
+// The SQLSTATE class of the database's own refusals, whose message the user reads as it is.
+inline const QString RefusalClass = "TB";
+
 } // namespace platform

@@ -49,6 +49,8 @@ bool guarded(const std::function<void()> &handler)
     try {
         handler();
         return true;
+    } catch (const Refusal &e) {
+        messageBox(e.serverText(), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
     } catch (const DbError &e) {
         showError(e.userText());
     } catch (const std::exception &e) {

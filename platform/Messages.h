@@ -26,7 +26,8 @@ std::shared_ptr<MessageBackend> setMessageBackend(std::shared_ptr<MessageBackend
 MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons);
 void showError(const QString &text);
 
-// Runs an event handler; a database or other error ends it and is shown with its text.
+// Runs an event handler; a database or other error ends it and is shown with its text, a refusal as the
+// program's own error message ("Ошибка").
 // Returns false when the handler ended with an error.
 bool guarded(const std::function<void()> &handler);
 

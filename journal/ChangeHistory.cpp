@@ -1,0 +1,145 @@
+#include "ChangeHistory.h"
+
+#include "AccessRoles.h"
+#include "DbGrid.h"
+#include "HistoryCaptions.h"
+#include "Unit6.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+TChangeHistory *ChangeHistory = nullptr;
+
+namespace {
+
+// The changes of the period (from :first, before :next); the filters add their conditions. "changes" lists
+// the values a change altered ("time: 8 → 7"), or the values an added or deleted row held.
+const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.table_name, h.row_id, h.action,
+  (select string_agg(case h.action when 'U' then k || ': ' || coalesce(h.old_values->>k, '—') || ' → ' || coalesce(h.new_values->>k, '—')
+                     else k || ': ' || (coalesce(h.new_values, h.old_values)->>k) end, '; ' order by k)
+   from json_object_keys(coalesce(h.new_values, h.old_values)) k
+   where k <> 'id' and case h.action when 'U' then h.old_values->>k is distinct from h.new_values->>k
+                                     else coalesce(h.new_values, h.old_values)->>k is not null end) as changes
+from accounts_dep.history h
+where h.changed_at >= :first and h.changed_at < :next)";
+
+// The last item of the role list: sessions that did not say their role.
+const char *const RoleNotSaid = "-";
+
+} // namespace
+
+TChangeHistory::TChangeHistory(QWidget *parent)
+    : Form(parent), Changes(DataModule6->ADO_DB, PeriodChanges),
+      Workstations(DataModule6->ADO_DB,
+                   "select distinct workstation from accounts_dep.history where workstation is not null order by 1")
+{
+    ChangeHistory = this;
+    setWindowTitle("История изменений");
+    DTPicker1 = new QDateEdit;
+    DTPicker2 = new QDateEdit;
+    for (QDateEdit *d : {DTPicker1, DTPicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat("dd.MM.yyyy");
+    }
+    ComboBox1 = new QComboBox;
+    ComboBox1->addItem("Все таблицы", QString());
+    for (const auto &[name, caption] : HistoryCaptions::tables())
+        ComboBox1->addItem(caption, name);
+    ComboBox2 = new QComboBox;
+    ComboBox2->addItem("Все роли", QString());
+    for (const auto &[name, caption] : sessionRoleCaptions())
+        ComboBox2->addItem(caption, name);
+    ComboBox2->addItem(roleCaption({}), QString(RoleNotSaid));
+    ComboBox3 = new QComboBox;
+    ComboBox3->setMinimumWidth(140);
+    Button1 = new QPushButton("Показать");
+    Button2 = new QPushButton("Закрыть");
+    Button2->setAutoDefault(false);
+
+    DBGrid1 = new DbGrid;
+    DBGrid1->setColumns({
+        {"changed", "Когда", 130},
+        {"workstation", "Рабочее место", 110},
+        {"role", "Роль", 110, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::role},
+        {"table_name", "Таблица", 120, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::table},
+        {"row_id", "Запись", 60},
+        {"action", "Что сделано", 90, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::action},
+        {"changes", "Значения", 520},
+    });
+    DBGrid1->setDataset(&Changes);
+    DBGrid1->setMinimumSize(1100, 420);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel("с"));
+    filters->addWidget(DTPicker1);
+    filters->addWidget(new QLabel("по"));
+    filters->addWidget(DTPicker2);
+    filters->addSpacing(12);
+    filters->addWidget(ComboBox1);
+    filters->addWidget(ComboBox2);
+    filters->addWidget(ComboBox3);
+    filters->addWidget(Button1);
+    filters->addStretch();
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Button2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(bottom);
+
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(Button2, [this] { close(); });
+}
+
+TChangeHistory::~TChangeHistory()
+{
+    if (ChangeHistory == this)
+        ChangeHistory = nullptr;
+}
+
+void TChangeHistory::FormActivate()
+{
+    const QString chosen = ComboBox3->currentData().toString();
+    ComboBox3->clear();
+    ComboBox3->addItem("Все рабочие места", QString());
+    Workstations.close();
+    Workstations.open();
+    for (Workstations.first(); !Workstations.eof(); Workstations.next())
+        ComboBox3->addItem(Workstations.text("workstation"), Workstations.text("workstation"));
+    Workstations.close();
+    ComboBox3->setCurrentIndex(std::max(0, ComboBox3->findData(chosen)));
+    Button1Click();
+}
+
+void TChangeHistory::Button1Click()
+{
+    QString sql = PeriodChanges;
+    Params p;
+    p.set("first", DTPicker1->date());
+    p.set("next", DTPicker2->date().addDays(1));
+    if (const QString table = ComboBox1->currentData().toString(); !table.isEmpty()) {
+        sql += " and h.table_name = :table";
+        p.set("table", table);
+    }
+    if (const QString role = ComboBox2->currentData().toString(); role == RoleNotSaid) {
+        sql += " and h.role is null";
+    } else if (!role.isEmpty()) {
+        sql += " and h.role = :role";
+        p.set("role", role);
+    }
+    if (const QString workstation = ComboBox3->currentData().toString(); !workstation.isEmpty()) {
+        sql += " and h.workstation = :workstation";
+        p.set("workstation", workstation);
+    }
+    Changes.close();
+    Changes.setSql(sql + " order by h.id desc");
+    Changes.params() = p;
+    Changes.open();
+}

@@ -1,0 +1,37 @@
+// History of changes of a period: who changed what, filtered by table, access role and workstation.
+#pragma once
+
+#include "Dataset.h"
+#include "Form.h"
+
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+
+namespace platform {
+class DbGrid;
+}
+
+class TChangeHistory : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TChangeHistory(QWidget *parent = nullptr);
+    ~TChangeHistory() override;
+
+    platform::Dataset Changes;
+    platform::Dataset Workstations;
+
+    QDateEdit *DTPicker1, *DTPicker2; // the period, both days included
+    QComboBox *ComboBox1;             // table ("Все таблицы" or one)
+    QComboBox *ComboBox2;             // access role ("Все роли", one, or "не указана")
+    QComboBox *ComboBox3;             // workstation ("Все рабочие места" or one)
+    platform::DbGrid *DBGrid1;
+    QPushButton *Button1, *Button2;
+
+    // Fills the workstation list and shows the changes of the period as chosen.
+    void FormActivate() override;
+    // "Показать": the changes of the period and filters chosen, newest first.
+    void Button1Click();
+};
+
+extern TChangeHistory *ChangeHistory;

@@ -1,0 +1,20 @@
+// Closing and reopening a month: a closed month's entries, maintenance entries, timesheet and average rates
+// stay as they were paid. Only a session of the full-access role may do either; the database records both
+// in the history of changes.
+#pragma once
+
+#include <QString>
+
+class TDataModule6;
+
+namespace ClosedMonths {
+
+// The month as users read it ("Март 2024").
+QString caption(TDataModule6 &dm, int year, int month);
+bool isClosed(TDataModule6 &dm, int year, int month);
+// Closes the month once the writes of it in progress elsewhere have finished; false when it was closed already.
+bool close(TDataModule6 &dm, int year, int month);
+// Opens a closed month again; false when it was not closed.
+bool reopen(TDataModule6 &dm, int year, int month);
+
+} // namespace ClosedMonths

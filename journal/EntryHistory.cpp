@@ -1,0 +1,111 @@
+#include "EntryHistory.h"
+
+#include "DbGrid.h"
+#include "HistoryCaptions.h"
+#include "Unit6.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+TEntryHistory *EntryHistory = nullptr;
+
+namespace {
+
+// Each recorded version of the entry with the names of what it refers to; a deletion shows the values the
+// entry had when it was deleted.
+const char *const EntryVersions = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.action,
+  r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok
+from accounts_dep.history h
+cross join lateral json_populate_record(null::accounts_dep.smena, coalesce(h.new_values, h.old_values)) r
+left join accounts_dep.person p on p.id = r.w_id
+left join accounts_dep.izdel i on i.id = r.i_id
+left join accounts_dep.oper o on o.id = r.o_id
+left join accounts_dep.vid_oper vo on vo.id = o.vid
+where h.table_name = 'smena' and h.row_id = :id
+order by h.id desc)";
+
+// Shown fields whose change is marked, with the stored field that decides it.
+const QHash<QString, QString> ComparedBy{{"fio", "w_id"},   {"marka", "i_id"},   {"vid", "o_id"},  {"data", "data"},
+                                         {"smena", "smena"}, {"color", "color"}, {"time", "time"}, {"kol_vo", "kol_vo"},
+                                         {"brak", "brak"},   {"cena", "cena"},   {"ok", "ok"}};
+
+const QColor Changed(0xFF, 0xF0, 0x80);
+const QColor Gone(0x80, 0x80, 0x80);
+
+} // namespace
+
+TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModule6->ADO_DB, EntryVersions)
+{
+    EntryHistory = this;
+    setWindowTitle("История записи");
+    Label1 = new QLabel;
+    DBGrid1 = new DbGrid;
+    DBGrid1->setColumns({
+        {"changed", "Когда", 130},
+        {"action", "Что сделано", 90, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::action},
+        {"role", "Роль", 110, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::role},
+        {"workstation", "Рабочее место", 110},
+        {"fio", "Фамилия И.О.", 180},
+        {"marka", "Марка изделия", 160},
+        {"vid", "Операция", 120},
+        {"data", "Дата", 80},
+        {"smena", "Смена", 50},
+        {"color", "Цвет", 45},
+        {"time", "Часы", 45},
+        {"kol_vo", "Кол-во", 55},
+        {"brak", "Брак", 45},
+        {"cena", "Цена", 60},
+        {"ok", "OK", 40},
+    });
+    DBGrid1->setCellStyler(&TEntryHistory::DBGrid1DrawColumnCell);
+    DBGrid1->setDataset(&Versions);
+    DBGrid1->fitWidthToColumns();
+    DBGrid1->setMinimumHeight(260);
+    Button1 = new QPushButton("Закрыть");
+    Button1->setAutoDefault(false);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Button1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(bottom);
+    onClick(Button1, [this] { close(); });
+}
+
+TEntryHistory::~TEntryHistory()
+{
+    if (EntryHistory == this)
+        EntryHistory = nullptr;
+}
+
+void TEntryHistory::FormActivate()
+{
+    Versions.close();
+    Versions.open();
+    Label1->setText(Versions.isEmpty() ? "Изменений записи не найдено."
+                                       : QString("Версии записи № %1, последняя сверху; изменённое выделено.")
+                                             .arg(Versions.params().get("id").toInt()));
+}
+
+CellStyle TEntryHistory::DBGrid1DrawColumnCell(const Dataset &q, int row, const QString &field)
+{
+    CellStyle style;
+    if (q.valueAt(row, "action").toString() == "D") {
+        style.foreground = Gone;
+        return style;
+    }
+    const auto compared = ComparedBy.constFind(field);
+    const bool hasOlder = row + 1 < q.recordCount();
+    if (compared != ComparedBy.cend() && hasOlder &&
+        q.valueAt(row, *compared).toString() != q.valueAt(row + 1, *compared).toString()) {
+        style.background = Changed;
+        style.bold = true;
+    }
+    return style;
+}
