@@ -535,7 +535,7 @@ int main(int argc, char **argv)
     }
     if (mode == "--startup" && argc == 4) {
         // Up to the login window shown, as a workstation starts the program.
-        platform::installRussianTranslations(app);
+        platform::installRussianInterface(app);
         platform::installWorkstationLocale();
         setCurrentBuildNumber({20991231, 235959});
         createScreens({"tabel", argv[2], argv[3]});
