@@ -10,6 +10,7 @@
 #include "EntryRules.h"
 #include "JournalEntries.h"
 #include "Messages.h"
+#include "Operations.h"
 #include "Startup.h"
 #include "Unit11.h"
 #include "Unit18.h"
@@ -382,7 +383,7 @@ void TForm1::Button2Click()
     editor.DTimeP->setDate(row.value("data").toDate());
     editor.Edit1->setText(row.text("fio").trimmed());
     editor.Edit2->setText(row.text("marka").trimmed() + "; " + row.text("vid").trimmed() + "; " +
-                          (row.toInt("naimen") == 0 ? "Готовая продукция" : "Заготовки"));
+                          resultKindName(row.toInt("naimen")));
     editor.Edit3->setText(row.text("kol_vo").trimmed());
     editor.Edit4->setText(row.text("brak").trimmed());
     editor.WorkerId = row.toInt("w_id");

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "Decimal.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -73,28 +74,12 @@ QString decimalText(const QVariant &value, int minDecimals, int maxDecimals)
     const bool negative = s.startsWith('-');
     if (negative || s.startsWith('+'))
         s.remove(0, 1);
-    QString whole = s.section('.', 0, 0);
-    QString fraction = s.section('.', 1);
-    if (whole.isEmpty())
-        whole = "0";
-    const bool roundUp = fraction.size() > maxDecimals && fraction[maxDecimals] >= '5';
-    fraction = fraction.left(maxDecimals).leftJustified(maxDecimals, '0');
-    QString digits = whole + fraction;
-    if (roundUp) {
-        int i = int(digits.size()) - 1;
-        for (; i >= 0 && digits[i] == '9'; --i)
-            digits[i] = '0';
-        if (i < 0)
-            digits.prepend('1');
-        else
-            digits[i] = QChar(digits[i].unicode() + 1);
-    }
-    whole = digits.left(digits.size() - maxDecimals);
-    fraction = digits.right(maxDecimals);
+    const RoundedDigits rounded = roundHalfUp(s, maxDecimals);
+    QString fraction = rounded.fraction;
     while (fraction.size() > minDecimals && fraction.endsWith('0'))
         fraction.chop(1);
-    QString text = fraction.isEmpty() ? whole : whole + QLocale().decimalPoint() + fraction;
-    if (negative && digits.contains(QRegularExpression("[1-9]")))
+    QString text = fraction.isEmpty() ? rounded.whole : rounded.whole + QLocale().decimalPoint() + fraction;
+    if (negative && !rounded.zero)
         text.prepend('-');
     return text;
 }

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Decimal.h"
 #include "Dataset.h"
 
 #include <QDate>
@@ -145,33 +146,11 @@ QString fixed(double x, int decimals)
     const bool negative = x < 0;
     x = std::fabs(x);
     const int intDigits = x >= 1 ? int(std::floor(std::log10(x))) + 1 : 1;
-    const QString digits = QString::number(x, 'f', std::max(0, 15 - intDigits));
-    const qsizetype point = digits.indexOf('.');
-    QString whole = point < 0 ? digits : digits.left(point);
-    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    bool up = false;
-    if (fraction.size() > decimals) {
-        up = fraction[decimals] >= '5';
-        fraction.truncate(decimals);
-    }
-    fraction = fraction.leftJustified(decimals, '0');
-    QString all = whole + fraction;
-    for (qsizetype i = all.size() - 1; up && i >= 0; --i) {
-        if (all[i] == '9') {
-            all[i] = '0';
-        } else {
-            all[i] = QChar(all[i].unicode() + 1);
-            up = false;
-        }
-    }
-    if (up)
-        all.prepend('1');
-    whole = all.left(all.size() - decimals);
-    fraction = all.right(decimals);
-    const bool zero = std::all_of(all.cbegin(), all.cend(), [](QChar d) { return d == '0'; });
-    QString text = (negative && !zero ? "-" : "") + whole;
+    // 15 significant digits: what a double holds exactly, so the rounding sees the number as it was written.
+    const RoundedDigits rounded = roundHalfUp(QString::number(x, 'f', std::max(0, 15 - intDigits)), decimals);
+    QString text = (negative && !rounded.zero ? "-" : "") + rounded.whole;
     if (decimals > 0)
-        text += printLocale().decimalPoint() + fraction;
+        text += printLocale().decimalPoint() + rounded.fraction;
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Office.h"
+#include "Operations.h"
 #include "PrintedReport.h"
 
 #include <QLocale>
@@ -37,7 +38,7 @@ bool exportProductionSummary(Dataset &XLS_Rep, const std::function<void(int, int
         const int row = written + 2;
         ExcelWriteCell(1, 1, row, XLS_Rep.text("nom"));
         ExcelWriteCell(1, 2, row, operationWithColour(XLS_Rep.text("vid"), XLS_Rep.toInt("color")));
-        ExcelWriteCell(1, 3, row, XLS_Rep.toInt("naimen") == 0 ? "Готовая продукция" : "Заготовки");
+        ExcelWriteCell(1, 3, row, resultKindName(XLS_Rep.toInt("naimen")));
         // A product without a mass leaves its cell empty rather than claiming 0.
         if (!XLS_Rep.value("mass").isNull())
             ExcelWriteCell(1, 4, row, locale.toString(XLS_Rep.toDouble("mass"), 'g', 15));
