@@ -19,7 +19,6 @@ void CheckBuildVersion()
     // The timer ends the program even when nobody answers the message.
     if (Form23)
         Form23->Timer1->start();
-    platform::messageBox("Версия программы не соответсвует БД! Запустите программу через 5 мин.", "Ошибка",
-                         platform::MsgIcon::Error, platform::MsgButtons::Ok);
+    platform::errorBox("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
     platform::Program::terminate();
 }

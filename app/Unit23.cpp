@@ -140,7 +140,7 @@ void TForm23::Button1Click()
         DataModule6->shiftQuery(n).setParam("ok", "ta");
     const Role role = roleForCode(code);
     if (role == Role::None) {
-        messageBox("Введены неверные данные.", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox("Введены неверные данные.");
         FormActivate();
         return;
     }

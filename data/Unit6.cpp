@@ -153,7 +153,7 @@ int TDataModule6::CheckExists(const QString &statement, const QString &message, 
     const int count = Control.toInt("cnt");
     Control.close();
     if (count > 0) {
-        platform::messageBox(message, "Ошибка", platform::MsgIcon::Error, platform::MsgButtons::Ok);
+        platform::errorBox(message);
         return 1;
     }
     return 0;
@@ -181,7 +181,7 @@ bool TDataModule6::WriteUnlessExists(const QString &book, const QString &countSq
     }
     // Told after the transaction, so that nobody waits for the book while the message is open.
     if (taken)
-        platform::messageBox(message, "Ошибка", platform::MsgIcon::Error, platform::MsgButtons::Ok);
+        platform::errorBox(message);
     return !taken;
 }
 

@@ -420,7 +420,7 @@ void TForm1::Button3Click()
     const JournalEntries::Outcome outcome = JournalEntries::remove(*DataModule6, id.toInt());
     q.reopen();
     if (outcome != JournalEntries::Outcome::Done)
-        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(outcome));
 }
 
 void TForm1::DBGrid2DblClick()
@@ -434,7 +434,7 @@ void TForm1::DBGrid2DblClick()
         JournalEntries::toggleAcceptance(*DataModule6, SmenaQuery->toInt("id"), SmenaQuery->text("ok"));
     SmenaQuery->reopen(true);
     if (outcome != JournalEntries::Outcome::Done)
-        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(outcome));
 }
 
 void TForm1::Button5Click()

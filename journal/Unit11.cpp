@@ -44,10 +44,6 @@ QLineEdit *digitsBox(QObject *parent)
     return e;
 }
 
-void failure(const QString &text)
-{
-    messageBox(text, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
-}
 
 } // namespace
 
@@ -234,7 +230,7 @@ bool TForm11::validate()
     required << Edit6;
     for (QLineEdit *e : required) {
         if (e->text().trimmed().isEmpty()) {
-            failure(Incomplete);
+            errorBox(Incomplete);
             return false;
         }
     }
@@ -243,12 +239,12 @@ bool TForm11::validate()
         {&EntryRules::Colour, Edit5}};
     for (const auto &[field, box] : numbers) {
         if (const auto message = EntryRules::outOfRange(*field, box->text())) {
-            failure(*message);
+            errorBox(*message);
             return false;
         }
     }
     if (Edit4->text().trimmed().toInt() > Edit3->text().trimmed().toInt()) {
-        failure("Брак не может быть больше количества.");
+        errorBox("Брак не может быть больше количества.");
         return false;
     }
     return true;
@@ -263,7 +259,7 @@ void TForm11::Button1Click()
                                                      : JournalEntries::change(*DataModule6, Original, entry, Clock::today());
     if (outcome != JournalEntries::Outcome::Done) {
         // Nothing was written; the editor stays open with what the user typed.
-        failure(DaySync::refusalText(outcome));
+        errorBox(DaySync::refusalText(outcome));
         return;
     }
 

@@ -38,10 +38,6 @@ const QString NoHours = "Нужно завести количество!";
 // Nobody works more than a day's hours on one entry.
 const EntryRules::NumberField Hours{"Часы", 24};
 
-void failure(const QString &text)
-{
-    messageBox(text, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
-}
 
 QLineEdit *boundBox()
 {
@@ -175,12 +171,12 @@ std::optional<int> TForm24::hours()
 {
     const QString text = Edit6->text().trimmed();
     if (const auto tooMany = EntryRules::outOfRange(Hours, text)) {
-        failure(*tooMany);
+        errorBox(*tooMany);
         return std::nullopt;
     }
     const int value = text.toInt();
     if (value < 1) {
-        failure(NoHours);
+        errorBox(NoHours);
         return std::nullopt;
     }
     return value;
@@ -189,7 +185,7 @@ std::optional<int> TForm24::hours()
 void TForm24::Button1Click()
 {
     if (NomId == 0 || WorkerId == 0) {
-        failure(Incomplete);
+        errorBox(Incomplete);
         return;
     }
     const std::optional<int> typed = hours();
@@ -197,7 +193,7 @@ void TForm24::Button1Click()
         return;
     const QVariant kind = cb_type_work->keyValue();
     if (kind.isNull()) {
-        failure(Incomplete);
+        errorBox(Incomplete);
         return;
     }
     type_work.locate("id", kind);
@@ -207,7 +203,7 @@ void TForm24::Button1Click()
     } else {
         const MaintenanceWorks::Outcome outcome = MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry);
         if (outcome != MaintenanceWorks::Outcome::Done) {
-            failure(DaySync::refusalText(outcome));
+            errorBox(DaySync::refusalText(outcome));
             return;
         }
     }

@@ -151,7 +151,7 @@ void TForm25::Button7Click()
     const MaintenanceWorks::Outcome outcome = MaintenanceWorks::remove(*DataModule6, currentEntry());
     rereadList();
     if (outcome != MaintenanceWorks::Outcome::Done)
-        messageBox(DaySync::refusalText(outcome), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(outcome));
 }
 
 void TForm25::Button1Click()

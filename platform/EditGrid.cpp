@@ -82,7 +82,7 @@ bool EditGridModel::setData(const QModelIndex &index, const QVariant &value, int
     if (refusal.isEmpty())
         return true;
     refused_ = true;
-    messageBox(refusal, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    errorBox(refusal);
     return false;
 }
 
@@ -248,7 +248,7 @@ bool EditGrid::refuseIncomplete(int row)
     const QString missing = table()->missingValues(row);
     if (missing.isEmpty())
         return false;
-    messageBox(missing, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    errorBox(missing);
     setCurrentIndex(model_.index(row, std::max(0, table()->firstEmptyColumn(row))));
     setFocus();
     return true;

@@ -33,9 +33,8 @@ bool storableText(const QString &text, const QString &boxCaption)
 {
     if (!text.contains(QChar(0)))
         return true;
-    messageBox(QString("В поле «%1» есть недопустимый символ (с кодом 0), его нельзя записать в базу. "
-                       "Уберите его и запишите снова.").arg(boxCaption),
-               "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    errorBox(QString("В поле «%1» есть недопустимый символ (с кодом 0), его нельзя записать в базу. "
+                       "Уберите его и запишите снова.").arg(boxCaption));
     return false;
 }
 

@@ -39,6 +39,11 @@ MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon, Ms
     return current()->messageBox(text, title, icon, buttons);
 }
 
+void errorBox(const QString &text)
+{
+    messageBox(text, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+}
+
 void showError(const QString &text)
 {
     current()->showError(text);

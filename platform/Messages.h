@@ -24,6 +24,8 @@ public:
 std::shared_ptr<MessageBackend> setMessageBackend(std::shared_ptr<MessageBackend> backend);
 
 MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons);
+// A refusal or user error: the error icon, an OK button, titled "Ошибка".
+void errorBox(const QString &text);
 void showError(const QString &text);
 
 // Runs an event handler; a database or other error ends it and is shown with its text, a refusal as the

@@ -148,7 +148,7 @@ void savePdf(QWidget *parent, const ReportDocument &document)
     if (!path.endsWith(".pdf", Qt::CaseInsensitive))
         path += ".pdf";
     if (const QString failure = writeReportPdf(document, path); !failure.isEmpty())
-        messageBox(failure, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(failure);
 }
 
 } // namespace

@@ -78,9 +78,8 @@ bool operationDeletable(TDataModule6 &dm, int operId)
     const int entries = count(dm.ADO_DB, OperEntries, operId);
     if (entries == 0)
         return true;
-    messageBox(QString("Операция есть в записях журнала (%1). Удалить её нельзя: эти записи пропали бы "
-                       "из журнала и отчётов.").arg(entries),
-               "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+    errorBox(QString("Операция есть в записях журнала (%1). Удалить её нельзя: эти записи пропали бы "
+                       "из журнала и отчётов.").arg(entries));
     return false;
 }
 

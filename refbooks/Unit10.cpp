@@ -126,7 +126,7 @@ void TForm10::Button1Click()
 {
     const int naimen = ComboBox1->currentIndex();
     if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty()) {
-        messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox("Все поля должны быть заполнены!");
         return;
     }
     const bool change = Tag == 2;
@@ -157,7 +157,7 @@ void TForm10::Button1Click()
     if (!passed)
         return;
     if (stale) {
-        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
         return;
     }
     Dataset &list = DataModule6->Oper;

@@ -99,7 +99,7 @@ void TForm2::Button1Click()
 {
     const QString fio = Edit1->text().trimmed();
     if (fio.isEmpty()) {
-        messageBox("ФИО нужно заполнить!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox("ФИО нужно заполнить!");
         return;
     }
     if (!storableText(fio, "ФИО"))
@@ -114,7 +114,7 @@ void TForm2::Button1Click()
         p.set("version", RowVersion);
     }
     if (execute(DataModule6->ADO_DB, Tag == 2 ? UpdateWorker : InsertWorker, p) != 1) {
-        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
         return;
     }
     close();

@@ -128,9 +128,8 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
             Edit2->insert(pasted);
             return true;
         }
-        messageBox(QString("В поле «Расценка» можно вставить только цифры и десятичную точку, а не «%1».")
-                       .arg(pasted.size() > 40 ? pasted.left(40) + "…" : pasted),
-                   "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(QString("В поле «Расценка» можно вставить только цифры и десятичную точку, а не «%1».")
+                       .arg(pasted.size() > 40 ? pasted.left(40) + "…" : pasted));
         return true;
     }
     const QString text = key->text();
@@ -147,13 +146,13 @@ void TForm7::Button1Click()
     const QString factor = Edit2->text().trimmed();
     const QVariant group = cb_item->keyValue();
     if (mark.isEmpty() || factor.isEmpty() || group.isNull() || group.toString() == "0") {
-        messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox("Все поля должны быть заполнены!");
         return;
     }
     if (!storableText(mark, "Марка"))
         return;
     if (const QString refusal = factorRefusal(factor); !refusal.isEmpty()) {
-        messageBox(refusal, "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(refusal);
         return;
     }
     const bool change = Tag == 2;
@@ -174,7 +173,7 @@ void TForm7::Button1Click()
                                         [&] { written = execute(DataModule6->ADO_DB, change ? UpdateProduct : InsertProduct, row) == 1; }))
         return;
     if (!written) {
-        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
         return;
     }
     DataModule6->Izdel.reopen();

@@ -57,7 +57,7 @@ void TForm9::Button1Click()
 {
     const QString name = Edit1->text().trimmed();
     if (name.isEmpty()) {
-        messageBox("Все поля должны быть заполнены!", "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox("Все поля должны быть заполнены!");
         return;
     }
     if (!storableText(name, "Операция"))
@@ -77,7 +77,7 @@ void TForm9::Button1Click()
                                         [&] { written = execute(DataModule6->ADO_DB, change ? UpdateKind : InsertKind, row) == 1; }))
         return;
     if (!written) {
-        messageBox(DaySync::refusalText(DaySync::Outcome::Changed), "Ошибка", MsgIcon::Error, MsgButtons::Ok);
+        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
         return;
     }
     kinds.reopen();
