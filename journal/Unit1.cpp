@@ -9,6 +9,7 @@
 #include "EntryHistory.h"
 #include "Operations.h"
 #include "ShiftTotals.h"
+#include "LiveReread.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "EntryRules.h"
@@ -40,7 +41,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -663,17 +663,12 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::keepUpWithOthers()
 {
     // An editor or list opened over the journal is left alone; the journal re-reads when it is active again.
-    if (Form *top = activeModalForm(); top && top != this)
+    if (!isTopScreen(this))
         return;
-    Dataset &shown = currentShiftQuery();
-    const QVariant id = shown.value("id");
-    const int recNo = shown.recNo();
-    const int scrolled = DBGrid2->verticalScrollBar()->value();
-    for (int n = 1; n <= 4; ++n)
-        DataModule6->shiftQuery(n).reopen();
-    if (!(id.isValid() && shown.locate("id", id)) && recNo > 0 && !shown.isEmpty())
-        shown.setRecNo(std::min(recNo, shown.recordCount()));
-    DBGrid2->verticalScrollBar()->setValue(scrolled);
+    keepingPlace(*DBGrid2, "id", [] {
+        for (int n = 1; n <= 4; ++n)
+            DataModule6->shiftQuery(n).reopen();
+    });
 }
 
 void TForm1::RepeatCrewClick()

@@ -31,9 +31,9 @@ bool ChangeNotice::concernsDate(const QString &t, const QDate &d) const
     return anything() || (table == t && date == d);
 }
 
-bool ChangeNotice::concernsMonth(const QString &t, int y, int m) const
+bool ChangeNotice::concernsMonth(int y, int m) const
 {
-    return anything() || (table == t && year == y && month == m);
+    return anything() || (year == y && month == m);
 }
 
 ChangeFeed::ChangeFeed(Connection &connection, QObject *parent) : QObject(parent), connection_(connection)

@@ -27,8 +27,8 @@ struct ChangeNotice {
     bool anything() const { return table.isEmpty(); }
     // Whether the notice concerns the table's rows of that date (or of anything).
     bool concernsDate(const QString &table, const QDate &date) const;
-    // Whether the notice concerns the table's rows counted in that month (or anything).
-    bool concernsMonth(const QString &table, int year, int month) const;
+    // Whether the notice concerns rows of any table counted in that month (or anything).
+    bool concernsMonth(int year, int month) const;
 };
 
 // Listens to the change channel on a connection, again after every reopen; notices of this very session

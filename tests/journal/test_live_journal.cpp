@@ -8,6 +8,7 @@
 #include "ShiftTotals.h"
 #include "Unit1.h"
 #include "Unit11.h"
+#include "Unit19.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -93,9 +94,10 @@ private slots:
         QTest::addColumn<QString>("payload");
         QTest::addColumn<bool>("wednesday");
         QTest::addColumn<bool>("march");
-        QTest::newRow("entry of the date") << "smena 2024-03-06 2" << true << false;
-        QTest::newRow("entry of another date") << "smena 2024-03-05 1" << false << false;
-        QTest::newRow("maintenance entry") << "fatigue 2024-03-06" << false << false;
+        QTest::newRow("entry of the date") << "smena 2024-03-06 2" << true << true;
+        QTest::newRow("entry of another date") << "smena 2024-03-05 1" << false << true;
+        QTest::newRow("entry of another month") << "smena 2024-04-06 1" << false << false;
+        QTest::newRow("maintenance entry") << "fatigue 2024-03-06" << false << true;
         QTest::newRow("timesheet row of the month") << "h_tabel 2024 3" << false << true;
         QTest::newRow("timesheet row of another month") << "h_tabel 2024 4" << false << false;
         QTest::newRow("anything: listening resumed") << "" << true << true;
@@ -107,7 +109,7 @@ private slots:
         QFETCH(bool, march);
         const ChangeNotice n = ChangeNotice::parse(payload);
         QCOMPARE(n.concernsDate("smena", Wednesday), wednesday);
-        QCOMPARE(n.concernsMonth("h_tabel", 2024, 3), march);
+        QCOMPARE(n.concernsMonth(2024, 3), march);
     }
 
     // Another workstation's save shows within a second, the current row and scroll stay; another date's
@@ -164,6 +166,22 @@ private slots:
             QCOMPARE(rereads.count(), 2);
         });
         QVERIFY(app.dialogs->errors.isEmpty());
+    }
+
+    // The timesheet by shifts of the month shows another workstation's entry as the day sync records it.
+    void timesheetOfTheMonthKeepsUp()
+    {
+        auto writer = db->connectedDataModule();
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm19>([&](TForm19 *t) {
+            QCOMPARE(t->DBGrid1->model()->rowCount(), 0);
+            QCOMPARE(JournalEntries::add(*writer, entry(petrov, op, product, Tuesday, 1), Wednesday),
+                     JournalEntries::Outcome::Done);
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid1->model()->rowCount(), 1, WithinASecond);
+        });
+        app.login("9583", [&](TForm1 *j) { j->N13Click(); });
+        QVERIFY(app.dialogs->errors.isEmpty());
+        QVERIFY(app.dialogs->problems.isEmpty());
     }
 
     // An open editor is never changed under the user; the journal catches up when it is active again.
