@@ -10,56 +10,38 @@
 --     fatigue YYYY-MM-DD          a maintenance entry of that date
 --     h_tabel YYYY MM             a timesheet row of that month
 -- A row moved to another date or month announces both the old and the new one.
+-- One trigger function serves every table: its arguments name the columns the
+-- payload carries after the table's name (dates come out of jsonb as ISO
+-- dates, whatever the session's DateStyle).
 -- PostgreSQL delivers identical notices of one transaction once, so a month
 -- rebuild or an import of thousands of rows sends a handful of notices, and
 -- only when it commits.
 
 set client_encoding = 'UTF8';
 
-create function accounts_dep.smena_notice() returns trigger
+create function accounts_dep.change_notice() returns trigger
 language plpgsql as $$
+declare
+    changed jsonb;
 begin
-    if tg_op in ('UPDATE', 'DELETE') then
-        perform pg_notify('tabel_changes', format('smena %s %s', to_char(old.data, 'YYYY-MM-DD'), old.smena));
-    end if;
-    if tg_op in ('INSERT', 'UPDATE') then
-        perform pg_notify('tabel_changes', format('smena %s %s', to_char(new.data, 'YYYY-MM-DD'), new.smena));
-    end if;
+    foreach changed in array array[case when tg_op <> 'INSERT' then to_jsonb(old) end,
+                                   case when tg_op <> 'DELETE' then to_jsonb(new) end] loop
+        continue when changed is null;
+        perform pg_notify('tabel_changes',
+                          tg_table_name || ' ' ||
+                          array_to_string(array(select coalesce(changed ->> c, '-') from unnest(tg_argv) c), ' '));
+    end loop;
     return null;
 end $$;
 
 create trigger smena_notice
     after insert or update or delete on accounts_dep.smena
-    for each row execute function accounts_dep.smena_notice();
-
-create function accounts_dep.fatigue_notice() returns trigger
-language plpgsql as $$
-begin
-    if tg_op in ('UPDATE', 'DELETE') then
-        perform pg_notify('tabel_changes', format('fatigue %s', to_char(old.d_date, 'YYYY-MM-DD')));
-    end if;
-    if tg_op in ('INSERT', 'UPDATE') then
-        perform pg_notify('tabel_changes', format('fatigue %s', to_char(new.d_date, 'YYYY-MM-DD')));
-    end if;
-    return null;
-end $$;
+    for each row execute function accounts_dep.change_notice('data', 'smena');
 
 create trigger fatigue_notice
     after insert or update or delete on accounts_dep.fatigue
-    for each row execute function accounts_dep.fatigue_notice();
-
-create function accounts_dep.h_tabel_notice() returns trigger
-language plpgsql as $$
-begin
-    if tg_op in ('UPDATE', 'DELETE') then
-        perform pg_notify('tabel_changes', format('h_tabel %s %s', old.year, old.month));
-    end if;
-    if tg_op in ('INSERT', 'UPDATE') then
-        perform pg_notify('tabel_changes', format('h_tabel %s %s', new.year, new.month));
-    end if;
-    return null;
-end $$;
+    for each row execute function accounts_dep.change_notice('d_date');
 
 create trigger h_tabel_notice
     after insert or update or delete on accounts_dep.h_tabel
-    for each row execute function accounts_dep.h_tabel_notice();
+    for each row execute function accounts_dep.change_notice('year', 'month');
