@@ -1,4 +1,6 @@
 // Windows remember their frame and their grids' column widths, and come back onto a screen that is there.
+#include "Connection.h"
+#include "DbGrid.h"
 #include "Form.h"
 #include "WindowMemory.h"
 
@@ -54,6 +56,21 @@ private slots:
         QFETCH(QRect, shown);
         const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
         QCOMPARE(WindowMemory::onScreen(saved, screens), shown);
+    }
+
+    // The journal shows each shift's dataset in one grid: a dragged width stays when the shift changes.
+    void draggedWidthsSurviveAnotherDataset()
+    {
+        Connection connection("grid");
+        Dataset first(connection), second(connection);
+        DbGrid grid;
+        grid.setColumns({{"a", "A", 80}, {"b", "B", 90}, {"c", "C", 50, Qt::AlignLeft, false}});
+        grid.setDataset(&first);
+        grid.horizontalHeader()->resizeSection(1, 170);
+        grid.setDataset(&second);
+        QCOMPARE(grid.columnWidth(0), 80);
+        QCOMPARE(grid.columnWidth(1), 170);
+        QVERIFY(grid.isColumnHidden(2));
     }
 
     void aScreenReturnsAsItWasLeft()
