@@ -6,6 +6,7 @@
 #include "Program.h"
 #include "QtDialogs.h"
 #include "Screens.h"
+#include "WindowMemory.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     });
     setCurrentBuildNumber(stampedBuildNumber());
+    platform::WindowMemory::install(platform::WindowMemory::defaultFile());
     try {
         createScreens(app.arguments());
         if (platform::Program::terminationRequested())

@@ -1,6 +1,7 @@
 // Data module: the shared connection, the named queries several screens bind to, and the scratch objects.
 #pragma once
 
+#include "ChangeFeed.h"
 #include "Connection.h"
 #include "Dataset.h"
 
@@ -14,6 +15,8 @@ public:
     TDataModule6 &operator=(const TDataModule6 &) = delete;
 
     platform::Connection ADO_DB;
+    // What other workstations change, for the screens that keep up with it.
+    platform::ChangeFeed Changes{ADO_DB};
 
     platform::Dataset Workers;
     platform::Dataset Izdel;

@@ -1,10 +1,15 @@
 #include "Unit1.h"
 
 #include "AccessRoles.h"
+#include "ChangeFeed.h"
 #include "ChangeHistory.h"
 #include "Clock.h"
 #include "ClosedMonths.h"
+#include "CrewWalk.h"
 #include "EntryHistory.h"
+#include "Operations.h"
+#include "ShiftTotals.h"
+#include "LiveReread.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
 #include "EntryRules.h"
@@ -88,6 +93,7 @@ TForm1::TForm1(const QStringList &args, ShellHooks shell, QWidget *parent) : For
     });
     Timer1->start();
     FormCreate(args);
+    addWorkingAids();
 }
 
 TForm1::~TForm1()
@@ -297,6 +303,8 @@ void TForm1::DateTChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DBGrid2 && event->type() == QEvent::KeyPress && gridKey(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::Hide && watched != DateT && watched == DateT->calendarWidget()->window()) {
         guarded([this] { DateTChange(); });
         return false;
@@ -570,4 +578,134 @@ void TForm1::ChangeHistoryClick()
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
+}
+
+void TForm1::addWorkingAids()
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    TotalsLabel = new QLabel;
+    TotalsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->insertWidget(column->indexOf(DBGrid2) + 1, TotalsLabel);
+
+    // Tab moves on to the buttons instead of from cell to cell; the keys of the buttons work in the grid.
+    DBGrid2->setTabKeyNavigation(false);
+    DBGrid2->installEventFilter(this);
+    Button1->setToolTip("Добавить запись (Insert)");
+    Button2->setToolTip("Изменить запись (Enter, F2)");
+    Button3->setToolTip("Удалить запись (Delete)");
+    Button8->setToolTip("Перечитать журнал (F5)");
+    DBGrid2->setToolTip("Пробел или двойной щелчок — отметить приёмку записи или снять её");
+
+    QMenu *journalMenu = new QMenu("Журнал", MainMenu1);
+    MainMenu1->insertMenu(N2, journalMenu);
+    RepeatCrew = journalMenu->addAction("Повторить бригаду прошлого дня");
+    RepeatCrew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    RepeatCrew->setToolTip("Записи предыдущего рабочего дня смены по одной в окне записи (Ctrl+R)");
+    // The command adds entries, so it is there for whoever may add them.
+    connect(journalMenu, &QMenu::aboutToShow, this, [this] { RepeatCrew->setEnabled(Button1->isEnabled()); });
+    connect(RepeatCrew, &QAction::triggered, this, [this] { guarded([this] { RepeatCrewClick(); }); });
+
+    for (int n = 1; n <= 4; ++n) {
+        connect(&DataModule6->shiftQuery(n), &Dataset::rowsReset, this, [this] { showTotals(); });
+        connect(shiftButton(n), &QRadioButton::clicked, this, [this] { showTotals(); });
+    }
+    JournalChanges = new ChangeWatch(
+        DataModule6->Changes,
+        [this](const ChangeNotice &n) { return n.concernsDate("smena", currentShiftQuery().params().get("data").toDate()); },
+        this);
+    connect(JournalChanges, &ChangeWatch::due, this, [this] { guarded([this] { keepUpWithOthers(); }); });
+    showTotals();
+}
+
+void TForm1::showTotals()
+{
+    TotalsLabel->setText(ShiftTotals::of(currentShiftQuery()).text());
+}
+
+bool TForm1::gridKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    // A key does what its button does, and nothing where the role has the button switched off.
+    auto press = [](QPushButton *button) {
+        if (button->isEnabled())
+            button->click();
+    };
+    switch (key.key()) {
+    case Qt::Key_Insert:
+        press(Button1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        press(Button2);
+        return true;
+    case Qt::Key_Delete:
+        press(Button3);
+        return true;
+    case Qt::Key_Space:
+        guarded([this] { DBGrid2DblClick(); });
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        if (Button8->isEnabled())
+            Button8->click();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
+void TForm1::keepUpWithOthers()
+{
+    // An editor or list opened over the journal is left alone; the journal re-reads when it is active again.
+    if (!isTopScreen(this))
+        return;
+    keepingPlace(*DBGrid2, "id", [] {
+        for (int n = 1; n <= 4; ++n)
+            DataModule6->shiftQuery(n).reopen();
+    });
+}
+
+void TForm1::RepeatCrewClick()
+{
+    if (!Button1->isEnabled())
+        return;
+    const QDate date = DateT->date();
+    const int smena = CurSmena;
+    const bool weekend = CBox1->isChecked();
+    const QDate day = CrewWalk::previousWorkingDay(*DataModule6, date, smena);
+    if (!day.isValid()) {
+        messageBox("До " + date.toString("dd.MM.yyyy") + " в этой смене нет записей.", "Повтор бригады",
+                   MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    const QList<CrewWalk::Member> crew = CrewWalk::crewOf(*DataModule6, day, smena);
+    // Operations as the picker offers them: priced by their norms today, with the date's factors.
+    Dataset operations(DataModule6->ADO_DB, DataModule6->Oper.sql());
+    operations.open();
+    for (int i = 0; i < crew.size(); ++i) {
+        std::optional<OperationChoice> operation;
+        if (operations.locate("id", crew[i].oper))
+            operation = operationChoice(*DataModule6, operations, weekend, smena);
+        Form11->prefillRepeated(crew[i], operation, date,
+                                QString("Повтор бригады за %1: %2 из %3")
+                                    .arg(day.toString("dd.MM.yyyy"))
+                                    .arg(i + 1)
+                                    .arg(crew.size()));
+        if (showModal(Form11) == QDialog::Accepted || i + 1 == crew.size())
+            continue;
+        if (messageBox("Запись пропущена. Перейти к следующей?\n(Esc — закончить повтор)", "Повтор бригады",
+                       MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            break;
+    }
+    // Each editor's closing brought the journal back to today; the walk's date is what the user works on.
+    DateT->setDate(date);
+    CBox1->setChecked(weekend);
+    reloadShiftQueries();
 }

@@ -12,6 +12,8 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QKeyEvent;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -19,6 +21,7 @@ class QRadioButton;
 class QTimer;
 
 namespace platform {
+class ChangeWatch;
 class DbGrid;
 struct CellStyle;
 } // namespace platform
@@ -94,6 +97,16 @@ public:
     // The shift query of CurSmena.
     platform::Dataset &currentShiftQuery() const;
 
+    // Totals of the shown shift under the grid.
+    QLabel *TotalsLabel = nullptr;
+    // Changes other workstations make to the shown date's entries.
+    platform::ChangeWatch *JournalChanges = nullptr;
+    // "Повторить бригаду": the previous working day's entries of the shift, one by one in the editor.
+    QAction *RepeatCrew = nullptr;
+    void RepeatCrewClick();
+    // Re-reads the shown date after another workstation changed it, keeping the current row and the scroll.
+    void keepUpWithOthers();
+
 private:
     void FormCreate(const QStringList &args);
     ShellHooks shell_;
@@ -104,6 +117,13 @@ private:
     void openMonthlyTimesheet(const QString &caption, platform::Dataset &query);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // Totals, keys, live updates and the crew walk, added to the window the constructor built.
+    void addWorkingAids();
+    void showTotals();
+    // The journal's keys in the grid; true when the key was one of them.
+    bool gridKey(const QKeyEvent &key);
 };
 
 extern TForm1 *Form1;

@@ -1,6 +1,8 @@
 #include "Unit11.h"
 
 #include "Clock.h"
+#include "CrewWalk.h"
+#include "Operations.h"
 #include "EditorWindow.h"
 #include "EntryRules.h"
 #include "Messages.h"
@@ -125,7 +127,10 @@ TForm11::~TForm11()
 
 void TForm11::FormActivate()
 {
-    Button3->setFocus();
+    if (std::exchange(startAtQuantity_, false))
+        Edit3->setFocus();
+    else
+        Button3->setFocus();
 }
 
 bool TForm11::eventFilter(QObject *watched, QEvent *event)
@@ -289,4 +294,32 @@ JournalEntries::Entry TForm11::typedEntry() const
     entry.colour = Edit5->text().trimmed().isEmpty() ? 0 : Edit5->text().trimmed().toInt();
     entry.hours = Edit6->text().trimmed().toInt();
     return entry;
+}
+
+void TForm11::prefillRepeated(const CrewWalk::Member &member, const std::optional<OperationChoice> &operation,
+                              const QDate &date, const QString &caption)
+{
+    setWindowTitle(caption);
+    Tag = 1;
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
+        e->clear();
+    DTimeP->setDate(date);
+    WorkerId = member.worker;
+    Edit1->setText(member.fio);
+    if (operation) {
+        operationPicked(*operation);
+    } else {
+        // The operation is gone: the user picks another one.
+        IzdelId = OperId = OperNaimen = 0;
+        Price = BasePrice = 0;
+    }
+    applyColourRule();
+    if (Edit5->isEnabled())
+        Edit5->setText(QString::number(member.colour));
+    Edit6->setText(QString::number(member.hours));
+    using EntryRules::displayNumber;
+    using EntryRules::round4;
+    Edit7->setText(displayNumber(round4(Price)));
+    Edit8->setText(displayNumber(round4(BasePrice)));
+    startAtQuantity_ = true;
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -15,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 struct OperationChoice;
+namespace CrewWalk {
+struct Member;
+}
 
 class TForm11 : public platform::Form {
     Q_OBJECT
@@ -56,11 +60,17 @@ public:
     void operationPicked(const OperationChoice &choice);
     // Enables the colour box for painting operations; clears and disables it otherwise.
     void applyColourRule();
+    // A new entry on the date prefilled from an earlier day's entry: worker, operation (when it still exists),
+    // colour and hours; the quantity and rejects are left for the user.
+    void prefillRepeated(const CrewWalk::Member &member, const std::optional<OperationChoice> &operation,
+                         const QDate &date, const QString &caption);
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The next activation starts at the quantity (a prefilled entry) instead of the worker.
+    bool startAtQuantity_ = false;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Whether the operation was picked since the editor opened, so that Price follows the entry's date.
     bool pickedInThisOpening_ = false;

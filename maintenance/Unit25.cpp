@@ -1,6 +1,8 @@
 #include "Unit25.h"
 
+#include "ChangeFeed.h"
 #include "DbGrid.h"
+#include "LiveReread.h"
 #include "MaintenanceWorks.h"
 #include "Messages.h"
 #include "Unit24.h"
@@ -75,6 +77,15 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button7, [this] { Button7Click(); });
     onClick(Button1, [this] { Button1Click(); });
+
+    // Maintenance entries other workstations write on the shown date show while the list is open.
+    auto *changes = new ChangeWatch(
+        DataModule6->Changes, [this](const ChangeNotice &n) { return n.concernsDate("fatigue", DTPcker1->date()); },
+        this);
+    connect(changes, &ChangeWatch::due, this, [this] {
+        if (isVisible() && isTopScreen(this) && fatigue.isOpen())
+            guarded([this] { keepingPlace(*DBGrid1, "id", [this] { fatigue.reopen(); }); });
+    });
 }
 
 TForm25::~TForm25()

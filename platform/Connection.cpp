@@ -94,6 +94,19 @@ void Connection::open()
     opened_ = true;
     for (auto it = sessionSettings_.cbegin(); it != sessionSettings_.cend(); ++it)
         applySessionSetting(it.key(), it.value());
+    for (const auto &[id, hook] : openedHooks_)
+        hook();
+}
+
+int Connection::addOpenedHook(std::function<void()> hook)
+{
+    openedHooks_[++nextHookId_] = std::move(hook);
+    return nextHookId_;
+}
+
+void Connection::removeOpenedHook(int id)
+{
+    openedHooks_.erase(id);
 }
 
 void Connection::setSessionSetting(const QString &name, const QString &value)

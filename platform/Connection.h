@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
+#include <map>
 
 namespace platform {
 
@@ -61,6 +63,11 @@ public:
     // The statements this session keeps prepared; dropped when the session ends.
     PreparedStatements &statements() { return statements_; }
 
+    // Runs after every successful open(), a reopen after a loss included (a listener subscribes again).
+    // Returns the id that removes it.
+    int addOpenedHook(std::function<void()> hook);
+    void removeOpenedHook(int id);
+
     // Transaction depth: only the outermost scope begins and ends the server transaction.
     void beginTransaction();
     void commitTransaction();
@@ -80,6 +87,8 @@ private:
     bool lost_ = false;
     bool opened_ = false; // open() succeeded and close() has not been called since
     PreparedStatements statements_{*this};
+    std::map<int, std::function<void()>> openedHooks_;
+    int nextHookId_ = 0;
 };
 
 // RAII scope of one user action: commits on commit(), rolls back when left without it.

@@ -227,13 +227,16 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void DbGrid::setDataset(Dataset *dataset)
 {
+    const bool rebinding = model_.dataset() != nullptr;
     disconnect(currentConnection_);
     model_.setDataset(dataset);
     if (dataset) {
         currentConnection_ = connect(dataset, &Dataset::currentRowChanged, this, &DbGrid::followDataset);
         followDataset(dataset->currentRow());
     }
-    applyColumnLayout();
+    // Another dataset under the same columns (the journal's shifts) keeps the widths the user dragged.
+    if (!rebinding)
+        applyColumnLayout();
 }
 
 void DbGrid::setColumns(QList<GridColumn> columns)

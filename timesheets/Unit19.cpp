@@ -1,8 +1,10 @@
 #include "Unit19.h"
 
+#include "ChangeFeed.h"
 #include "Clock.h"
 #include "DayColumns.h"
 #include "DbGrid.h"
+#include "LiveReread.h"
 #include "Messages.h"
 #include "Unit15.h"
 #include "Unit6.h"
@@ -119,6 +121,20 @@ TForm19::TForm19(QWidget *parent)
     onClick(Button5, [this] { Button5Click(); });
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button4, [this] { reject(); });
+
+    // Rows other workstations write into the shown month show while the screen is open.
+    auto *changes = new ChangeWatch(
+        DataModule6->Changes, [this](const ChangeNotice &n) { return n.concernsMonth(chosenYear(), chosenMonth()); },
+        this);
+    connect(changes, &ChangeWatch::due, this, [this] {
+        if (!isVisible() || !isTopScreen(this))
+            return;
+        guarded([this] {
+            for (int smena = 1; smena <= 3; ++smena)
+                if (Dataset &q = DataModule6->timesheetQuery(smena); q.isOpen())
+                    keepingPlace(*shiftGrid(smena), "w_id", [&q] { q.reopen(); });
+        });
+    });
 }
 
 TForm19::~TForm19()

@@ -1,9 +1,11 @@
 #include "Unit27.h"
 
+#include "ChangeFeed.h"
 #include "DayColumns.h"
 #include "DbGrid.h"
 #include "Messages.h"
 #include "DbLookupCombo.h"
+#include "LiveReread.h"
 #include "Unit6.h"
 
 #include <QApplication>
@@ -137,6 +139,17 @@ TForm27::TForm27(QWidget *parent)
     for (QComboBox *box : {ComboBox1, static_cast<QComboBox *>(cb_year)})
         connect(box, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(); }); });
     onClick(Button8, [this] { Button8Click(); });
+
+    // Rows other workstations write into the shown month show while the screen is open.
+    auto *changes = new ChangeWatch(
+        DataModule6->Changes,
+        [this](const ChangeNotice &n) { return n.concernsMonth(cb_year->heldKey().toInt(), ComboBox1->currentIndex() + 1); },
+        this);
+    connect(changes, &ChangeWatch::due, this, [this] {
+        if (!isVisible() || !isTopScreen(this) || !TabelQuery || !TabelQuery->isOpen())
+            return;
+        guarded([this] { keepingPlace(*DBGrid, "id", [this] { TabelQuery->reopen(); }); });
+    });
 }
 
 TForm27::~TForm27()

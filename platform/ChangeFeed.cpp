@@ -1,0 +1,91 @@
+#include "ChangeFeed.h"
+
+#include "Connection.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace platform {
+
+ChangeNotice ChangeNotice::parse(const QString &payload)
+{
+    const QStringList parts = payload.split(' ', Qt::SkipEmptyParts);
+    ChangeNotice n;
+    if (parts.isEmpty())
+        return n;
+    n.table = parts[0];
+    if (n.table == "h_tabel") {
+        n.year = parts.value(1).toInt();
+        n.month = parts.value(2).toInt();
+        return n;
+    }
+    n.date = QDate::fromString(parts.value(1), Qt::ISODate);
+    n.shift = parts.value(2).toInt();
+    n.year = n.date.year();
+    n.month = n.date.month();
+    return n;
+}
+
+bool ChangeNotice::concernsDate(const QString &t, const QDate &d) const
+{
+    return anything() || (table == t && date == d);
+}
+
+bool ChangeNotice::concernsMonth(int y, int m) const
+{
+    return anything() || (year == y && month == m);
+}
+
+ChangeFeed::ChangeFeed(Connection &connection, QObject *parent) : QObject(parent), connection_(connection)
+{
+    hook_ = connection_.addOpenedHook([this] { listen(); });
+    if (connection_.isOpen())
+        listen();
+}
+
+ChangeFeed::~ChangeFeed()
+{
+    connection_.removeOpenedHook(hook_);
+}
+
+void ChangeFeed::listen()
+{
+    QSqlDriver *driver = connection_.database().driver();
+    if (!driver || !driver->hasFeature(QSqlDriver::EventNotifications))
+        return;
+    connect(driver, &QSqlDriver::notification, this, &ChangeFeed::take, Qt::UniqueConnection);
+    // A new server session listens to nothing, whatever the driver remembers of the old one.
+    if (driver->subscribedToNotifications().contains(Channel))
+        driver->unsubscribeFromNotification(Channel);
+    driver->subscribeToNotification(Channel);
+    // Whatever was written while the connection was gone was never announced to this session.
+    if (listenedBefore_)
+        emit noticed({});
+    listenedBefore_ = true;
+}
+
+void ChangeFeed::take(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload)
+{
+    if (name == Channel && source != QSqlDriver::SelfSource)
+        emit noticed(ChangeNotice::parse(payload.toString()));
+}
+
+ChangeWatch::ChangeWatch(ChangeFeed &feed, std::function<bool(const ChangeNotice &)> concerns, QObject *parent)
+    : QObject(parent), concerns_(std::move(concerns))
+{
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, &ChangeWatch::due);
+    connect(&feed, &ChangeFeed::noticed, this, &ChangeWatch::take);
+}
+
+void ChangeWatch::take(const ChangeNotice &notice)
+{
+    if (!concerns_(notice))
+        return;
+    if (!quiet_.isActive())
+        sinceFirst_.start();
+    const qint64 left = LongestWaitMillis - sinceFirst_.elapsed();
+    quiet_.start(int(std::clamp<qint64>(left, 0, QuietMillis)));
+}
+
+} // namespace platform

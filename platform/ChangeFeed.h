@@ -1,0 +1,79 @@
+// Changes other workstations write, as the database announces them, and the coalesced re-reads they cause.
+#pragma once
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSqlDriver>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+namespace platform {
+
+class Connection;
+
+// What one notice says was changed. An empty table means anything may have changed (listening resumed
+// after a lost connection, so notices may have been missed).
+struct ChangeNotice {
+    QString table; // smena, fatigue or h_tabel
+    QDate date;    // smena and fatigue: the row's date
+    int shift = 0; // smena: the row's shift
+    int year = 0;  // every table: the month the row counts in
+    int month = 0;
+
+    // Reads a payload of the triggers ("smena 2024-03-06 1", "fatigue 2024-03-06", "h_tabel 2024 3").
+    static ChangeNotice parse(const QString &payload);
+    bool anything() const { return table.isEmpty(); }
+    // Whether the notice concerns the table's rows of that date (or of anything).
+    bool concernsDate(const QString &table, const QDate &date) const;
+    // Whether the notice concerns rows of any table counted in that month (or anything).
+    bool concernsMonth(int year, int month) const;
+};
+
+// Listens to the change channel on a connection, again after every reopen; notices of this very session
+// are not passed on (the screen that wrote has already re-read).
+class ChangeFeed : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *Channel = "tabel_changes";
+
+    explicit ChangeFeed(Connection &connection, QObject *parent = nullptr);
+    ~ChangeFeed() override;
+
+signals:
+    void noticed(const platform::ChangeNotice &notice);
+
+private:
+    void listen();
+    void take(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload);
+
+    Connection &connection_;
+    int hook_ = 0;
+    bool listenedBefore_ = false;
+};
+
+// Turns the notices that concern one screen into re-reads: the first notice starts a short wait, and every
+// notice of a burst that arrives meanwhile joins the same re-read, so an import causes one re-read, not
+// thousands. The wait is capped, so a steady stream of changes still shows within a second.
+class ChangeWatch : public QObject {
+    Q_OBJECT
+public:
+    ChangeWatch(ChangeFeed &feed, std::function<bool(const ChangeNotice &)> concerns, QObject *parent = nullptr);
+
+    static constexpr int QuietMillis = 150;
+    static constexpr int LongestWaitMillis = 600;
+
+signals:
+    // The screen should re-read what it shows.
+    void due();
+
+private:
+    void take(const ChangeNotice &notice);
+
+    std::function<bool(const ChangeNotice &)> concerns_;
+    QTimer quiet_;
+    QElapsedTimer sinceFirst_;
+};
+
+} // namespace platform

@@ -1,0 +1,19 @@
+// Re-reading a screen's lists after other workstations changed them, without disturbing the user.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+class DbGrid;
+class Form;
+
+// Whether the screen is the one the user works in: no editor or list has been opened over it.
+bool isTopScreen(const Form *screen);
+
+// Runs reread (which reopens the grid's dataset, and others with it) keeping the grid's current row, found
+// again by its key field (by its number when that row is gone), and the grid's scroll position.
+void keepingPlace(DbGrid &grid, const QString &keyField, const std::function<void()> &reread);
+
+} // namespace platform
