@@ -11,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    setCurrentBuildNumber(stampedBuildNumber());
     // Checked before any window exists: a command needs no display.
     if (isCommandLineCommand(argc, argv))
         return runCommandLine(argc, argv);
@@ -22,7 +23,6 @@ int main(int argc, char *argv[])
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
-    setCurrentBuildNumber(stampedBuildNumber());
     try {
         createScreens(app.arguments());
         if (platform::Program::terminationRequested())
