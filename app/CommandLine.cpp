@@ -51,6 +51,12 @@ int runCommandLine(int argc, char *argv[])
 {
     // Reports are painted and fonts measured without a display: no command ever shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The error stream carries the command's progress and its reason to fail, not the toolkit's notes on
+    // the environment (a cron job has no XDG_RUNTIME_DIR).
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            QTextStream(stderr) << text << Qt::endl;
+    });
     QGuiApplication app(argc, argv);
     platform::installWorkstationLocale();
     QTextStream out(stdout);
