@@ -50,6 +50,12 @@ QString oneLine(const QString &text)
     return text.simplified();
 }
 
+// The server's message without the lines about where in the database it arose.
+QString serverMessage(const platform::DbError &e)
+{
+    return oneLine(e.serverText().section('\n', 0, 0));
+}
+
 // What the screens' code shows in message boxes: errors are kept as the command's reason to fail, other
 // messages go to the error stream. A question is answered No: a command does nothing that asks first.
 class ConsoleMessages : public platform::MessageBackend {
@@ -92,7 +98,7 @@ int runCommand(QTextStream &err, const std::function<int()> &work)
         failure = e.text();
     } catch (const platform::DbError &e) {
         // The database's own refusal (a closed month, a lock) is the reason the user needs.
-        failure = oneLine(e.serverText());
+        failure = serverMessage(e);
     } catch (const std::exception &e) {
         failure = oneLine(QString::fromUtf8(e.what()));
     }
@@ -130,7 +136,7 @@ public:
             dm.ADO_DB.setConnectionString(connectionString(o.positional()));
             dm.ADO_DB.open();
         } catch (const platform::DbError &e) {
-            throw CommandFailure("Подключение к БД отсутсвует!!! " + oneLine(e.serverText()));
+            throw CommandFailure("Подключение к БД отсутсвует!!! " + serverMessage(e));
         }
         if (storedVersionRefuses(dm, currentBuildNumber()))
             throw CommandFailure("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
