@@ -333,10 +333,9 @@ int exportTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &
         const QString path = outputFile(o);
         requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "табель");
         Workstation w(o);
-        PrintedReports reports;
         exportInto(path, err, [&] {
-            return timesheets::exportMonthSummary(reports.timesheet.H_Tabel, m.month, m.year,
-                                                  timesheets::monthTitle(m.year, m.month), rowProgress(err));
+            return timesheets::exportMonthSummary(w.dm, m.month, m.year, timesheets::monthTitle(m.year, m.month),
+                                                  rowProgress(err));
         });
         return 0;
     });
