@@ -7,14 +7,20 @@
 #include <QStringList>
 #include <stdexcept>
 
-// A command line that cannot be run as written; the text says why, in one line.
-class CommandLineError : public std::runtime_error {
+// Why a command did not do its work, in one line.
+class CommandError : public std::runtime_error {
 public:
-    explicit CommandLineError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit CommandError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString &text() const { return text_; }
 
 private:
     QString text_;
+};
+
+// A command line that cannot be run as written.
+class CommandLineError : public CommandError {
+public:
+    using CommandError::CommandError;
 };
 
 class CommandOptions {

@@ -36,13 +36,9 @@ using platform::MsgIcon;
 namespace {
 
 // A command that ran but could not do its work; the text says why.
-class CommandFailure : public std::runtime_error {
+class CommandFailure : public CommandError {
 public:
-    explicit CommandFailure(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &text() const { return text_; }
-
-private:
-    QString text_;
+    using CommandError::CommandError;
 };
 
 QString oneLine(const QString &text)
@@ -266,6 +262,21 @@ std::function<void(int, int)> rowProgress(QTextStream &err)
     };
 }
 
+// A month's timesheet into the file of --out: as the menu "Табель", for full access only.
+int timesheetCommand(const QStringList &args, QTextStream &err,
+                     const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+{
+    return runCommand(err, [&] {
+        const CommandOptions o(args, {"--month", "--out", "--code"});
+        const CommandMonth m = requiredMonth(o);
+        const QString path = outputFile(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "табель");
+        Workstation w(o);
+        work(w, m, path);
+        return 0;
+    });
+}
+
 } // namespace
 
 int printVersion(const QStringList &, QTextStream &out, QTextStream &)
@@ -313,31 +324,19 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
 
 int printTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
-    return runCommand(err, [&] {
-        const CommandOptions o(args, {"--month", "--out", "--code"});
-        const CommandMonth m = requiredMonth(o);
-        const QString path = outputFile(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "табель");
-        Workstation w(o);
+    return timesheetCommand(args, err, [&err](Workstation &, const CommandMonth &m, const QString &path) {
         PrintedReports reports;
         writePdf(reports.timesheet.prepareMonth(m.month, m.year), path, err);
-        return 0;
     });
 }
 
 int exportTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
-    return runCommand(err, [&] {
-        const CommandOptions o(args, {"--month", "--out", "--code"});
-        const CommandMonth m = requiredMonth(o);
-        const QString path = outputFile(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "табель");
-        Workstation w(o);
+    return timesheetCommand(args, err, [&err](Workstation &w, const CommandMonth &m, const QString &path) {
         exportInto(path, err, [&] {
             return timesheets::exportMonthSummary(w.dm, m.month, m.year, timesheets::monthTitle(m.year, m.month),
                                                   rowProgress(err));
         });
-        return 0;
     });
 }
 
