@@ -1,7 +1,9 @@
 # The Debian package: the program, its menu entry and icon, and the database files (scripts/package).
 install(TARGETS tabel RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.desktop DESTINATION share/applications)
+# The icon drawn for any size, and at 64 pixels for desktops that cannot draw SVG.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.png DESTINATION share/icons/hicolor/64x64/apps)
 
 # What a deployment applies onto the ERP database; the ERP stand-in and the demo data go apart.
 set(standin ${CMAKE_SOURCE_DIR}/data/sql/01_erp_standin.sql)

@@ -15,6 +15,7 @@ has() { grep -qxF "./usr/$1" <<<"$files" || fail "the package lacks /usr/$1"; }
 has bin/tabel
 has share/applications/tabel.desktop
 has share/icons/hicolor/scalable/apps/tabel.svg
+has share/icons/hicolor/64x64/apps/tabel.png
 has share/tabel/sql/README.md
 has share/tabel/standalone-demo/README.md
 has share/tabel/standalone-demo/01_erp_standin.sql
