@@ -122,12 +122,15 @@ void requireRole(bool allowed, const QString &what)
 }
 
 // The data module connected as a workstation connects, once the build version guard has let this build
-// work; the screens' code finds it through DataModule6.
+// work; the screens' code finds it through DataModule6. The database learns the role, as at the login:
+// it records it with every change and refuses what the role may not do.
 class Workstation {
 public:
-    explicit Workstation(const CommandOptions &o)
+    Workstation(const CommandOptions &o, Role role)
     {
         DataModule6 = &dm;
+        if (role != Role::None)
+            dm.ADO_DB.setSessionSetting("tabel.role", sessionRoleName(role));
         try {
             dm.ADO_DB.setConnectionString(connectionString(o.positional()));
             dm.ADO_DB.open();
@@ -270,8 +273,9 @@ int timesheetCommand(const QStringList &args, QTextStream &err,
         const CommandOptions o(args, {"--month", "--out", "--code"});
         const CommandMonth m = requiredMonth(o);
         const QString path = outputFile(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "табель");
-        Workstation w(o);
+        const Role role = commandRole(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(role), "табель");
+        Workstation w(o, role);
         work(w, m, path);
         return 0;
     });
@@ -291,8 +295,9 @@ int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--month", "--code"});
         const CommandMonth m = requiredMonth(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "перестроение табеля");
-        Workstation w(o);
+        const Role role = commandRole(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(role), "перестроение табеля");
+        Workstation w(o, role);
         const QString month = timesheets::monthTitle(m.year, m.month);
         timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
             err << "Перестроение табеля, " << month << ": " << done << " из " << steps << Qt::endl;
@@ -315,7 +320,7 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
                                                               : mayUseAllReports(role),
                     "этот отчет");
         const int kind = productKindForRole(asked, role);
-        Workstation w(o);
+        Workstation w(o, role);
         PrintedReports reports;
         writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
         return 0;
@@ -350,7 +355,7 @@ int exportProductionCommand(const QStringList &args, QTextStream &, QTextStream 
         const Role role = commandRole(o);
         requireRole(mayUseAllReports(role), "сводка продукции в Excel");
         const int kind = productKindForRole(asked, role);
-        Workstation w(o);
+        Workstation w(o, role);
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::ProductionSummary);
         XLS_Rep.setParam("data1", period.from);
         XLS_Rep.setParam("data2", period.to);
@@ -365,8 +370,9 @@ int exportPricesCommand(const QStringList &args, QTextStream &, QTextStream &err
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--out", "--code"});
         const QString path = outputFile(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(commandRole(o)), "прайс-лист");
-        Workstation w(o);
+        const Role role = commandRole(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(role), "прайс-лист");
+        Workstation w(o, role);
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::XLS_Rep);
         exportInto(path, err, [&] { return exportPriceList(XLS_Rep); });
         return 0;
@@ -377,7 +383,7 @@ int importLegacyCommand(const QStringList &args, QTextStream &, QTextStream &err
 {
     return runCommand(err, [&] {
         const CommandOptions o(args, {});
-        Workstation w(o);
+        Workstation w(o, Role::None);
         return LegacyImport::runInConsole(w.dm.ADO_DB, err, err);
     });
 }
