@@ -6,7 +6,8 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.svg DESTINATION share/icons/hicolo
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.png DESTINATION share/icons/hicolor/64x64/apps)
 
 # What a deployment applies onto the ERP database; the ERP stand-in and the demo data go apart.
-set(standin ${CMAKE_SOURCE_DIR}/data/sql/01_erp_standin.sql)
+# The stand-in files say so in their names.
+file(GLOB standin CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sql/*standin*.sql)
 file(GLOB deployable_sql CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sql/*.sql)
 list(REMOVE_ITEM deployable_sql ${standin})
 install(FILES ${deployable_sql} DESTINATION share/tabel/sql)

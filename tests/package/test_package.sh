@@ -18,12 +18,14 @@ has share/icons/hicolor/scalable/apps/tabel.svg
 has share/icons/hicolor/64x64/apps/tabel.png
 has share/tabel/sql/README.md
 has share/tabel/standalone-demo/README.md
-has share/tabel/standalone-demo/01_erp_standin.sql
 has share/tabel/standalone-demo/demo.sql
-# Every schema file a deployment applies, and only those, beside the README.
+# Every schema file: what a deployment applies among the database files, the stand-in apart.
 for f in "$source"/data/sql/*.sql; do
     name=$(basename "$f")
-    [ "$name" = 01_erp_standin.sql ] || has "share/tabel/sql/$name"
+    case "$name" in
+        *standin*) has "share/tabel/standalone-demo/$name" ;;
+        *) has "share/tabel/sql/$name" ;;
+    esac
 done
 grep -E '^\./usr/share/tabel/sql/.*(standin|demo)' <<<"$files" && fail "the stand-in or the demo is among the deployable files"
 
