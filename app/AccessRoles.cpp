@@ -54,4 +54,25 @@ QString roleCaption(const QString &sessionName)
             return caption;
     // Sessions that did not say their role: an older build or plain SQL.
     return sessionName.isEmpty() ? "не указана" : sessionName;
+
+}
+
+bool mayUseTimesheetsAndReferenceBooks(Role role)
+{
+    return role == Role::Full;
+}
+
+bool mayUseAllReports(Role role)
+{
+    return role == Role::Full || role == Role::Reporting;
+}
+
+bool mayRunDetailedProductReport(Role role)
+{
+    return role != Role::None;
+}
+
+int heldProductKind(Role role)
+{
+    return role == Role::Warehouse ? 1 : -1;
 }

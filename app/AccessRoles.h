@@ -23,3 +23,13 @@ QString sessionRoleName(Role role);
 // The roles users read, with their session names; and the caption of a recorded session name.
 QList<QPair<QString, QString>> sessionRoleCaptions();
 QString roleCaption(const QString &sessionName);
+
+// What a role keeps after the login; the commands without windows ask the same as the screens allow.
+// The menus "Справочники" and "Табель" (reference books, the timesheets, their rebuild): full access only.
+bool mayUseTimesheetsAndReferenceBooks(Role role);
+// The report selection whole: every period report and the production summary.
+bool mayUseAllReports(Role role);
+// "Детальный отчет по продукции": every role.
+bool mayRunDetailedProductReport(Role role);
+// The product kind a role is held to in the report selection (1 "Готовая продукция"), or -1 when it chooses.
+int heldProductKind(Role role);

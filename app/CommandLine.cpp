@@ -1,32 +1,25 @@
 #include "CommandLine.h"
 
-#include "Connection.h"
-#include "DbError.h"
-#include "LegacyImport.h"
-#include "Startup.h"
+#include "Locale.h"
+#include "MonthEndCommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 
-// The legacy import; the journal is read from the database the program works with, named as for the
-// windows: tabel --import-legacy [database server].
-int importLegacy(const QStringList &args, QTextStream &out, QTextStream &err)
-{
-    platform::Connection main("ADO_DB");
-    main.setConnectionString(connectionString(args));
-    try {
-        main.open();
-    } catch (const platform::DbError &e) {
-        err << "Подключение к БД отсутсвует!!!\n" << e.serverText() << Qt::endl;
-        return 1;
-    }
-    return LegacyImport::runInConsole(main, out, err);
-}
-
 const CommandLineCommand Commands[] = {
+    {"--version", "", "номер сборки, по которому БД допускает программу к работе", printVersion},
+    {"--rebuild-month", "--month МЕСЯЦ [база сервер]", "перестроить табель месяца по журналу", rebuildMonthCommand},
+    {"--print-report", "--report ОТЧЕТ ПЕРИОД [--kind ВИД] --out ФАЙЛ.pdf [база сервер]",
+     "отчет за период в PDF", printReportCommand},
+    {"--print-timesheet", "--month МЕСЯЦ --out ФАЙЛ.pdf [база сервер]", "табель месяца в PDF", printTimesheetCommand},
+    {"--export-timesheet", "--month МЕСЯЦ --out ФАЙЛ.xlsx [база сервер]", "сводный табель месяца в Excel",
+     exportTimesheetCommand},
+    {"--export-production", "ПЕРИОД [--kind ВИД] --out ФАЙЛ.xlsx [база сервер]", "сводка по продукции в Excel",
+     exportProductionCommand},
+    {"--export-prices", "--out ФАЙЛ.xlsx [база сервер]", "прайс-лист операций в Excel", exportPricesCommand},
     {"--import-legacy", "[база сервер]",
-     "перенести данные прежней базы (источники данных ODBC «Tabel» и «Tabel_PgSQL»)", importLegacy},
+     "перенести данные прежней базы (источники данных ODBC «Tabel» и «Tabel_PgSQL»)", importLegacyCommand},
 };
 
 void printUsage(QTextStream &stream)
@@ -34,6 +27,17 @@ void printUsage(QTextStream &stream)
     stream << "Запуск: tabel [база сервер]" << Qt::endl;
     for (const CommandLineCommand &c : Commands)
         stream << "       tabel " << c.option << " " << c.arguments << " — " << c.purpose << Qt::endl;
+    stream << R"(
+Команды работают без окон. Код доступа: --code КОД или переменная окружения )"
+           << AccessCodeVariable << R"(;
+команда разрешена тем же ролям, что и на экране (импорт кода не требует).
+ОТЧЕТ: workers (по рабочим), products (по продукции), workers-detail, products-detail (детальные).
+ПЕРИОД: --from ДАТА --to ДАТА (вторая дата не входит в период, как на экране) или --month МЕСЯЦ.
+ДАТА: ДД.ММ.ГГГГ или ГГГГ-ММ-ДД; МЕСЯЦ: ММ.ГГГГ или ГГГГ-ММ.
+ВИД продукции: all (все, по умолчанию), finished (готовая продукция), blanks (заготовки).
+Ход работы и причина отказа пишутся в поток ошибок. Код возврата: 0 — сделано, 1 — не сделано,
+2 — ошибка в командной строке.)"
+           << Qt::endl;
 }
 
 } // namespace
@@ -45,7 +49,16 @@ bool isCommandLineCommand(int argc, char *argv[])
 
 int runCommandLine(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports are painted and fonts measured without a display: no command ever shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The error stream carries the command's progress and its reason to fail, not the toolkit's notes on
+    // the environment (a cron job has no XDG_RUNTIME_DIR).
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            QTextStream(stderr) << text << Qt::endl;
+    });
+    QGuiApplication app(argc, argv);
+    platform::installWorkstationLocale();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments();

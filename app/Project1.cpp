@@ -12,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    setCurrentBuildNumber(stampedBuildNumber());
     // Checked before any window exists: a command needs no display.
     if (isCommandLineCommand(argc, argv))
         return runCommandLine(argc, argv);
@@ -23,7 +24,6 @@ int main(int argc, char *argv[])
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
-    setCurrentBuildNumber(stampedBuildNumber());
     platform::WindowMemory::install(platform::WindowMemory::defaultFile());
     try {
         createScreens(app.arguments());

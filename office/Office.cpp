@@ -28,6 +28,7 @@ struct ExportState {
     QString title;
     QString path;
     QString folder;
+    QString saveFile;
     std::function<bool(const QString &)> opener;
 };
 
@@ -158,6 +159,11 @@ QString exportFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
+void setSaveFile(const QString &path)
+{
+    state().saveFile = path;
+}
+
 void setWorkbookOpener(std::function<bool(const QString &)> opener)
 {
     state().opener = std::move(opener);
@@ -174,7 +180,7 @@ int ExcelOpen(const QString &title)
 {
     ExportState &s = state();
     const QString folder = office::exportFolder();
-    const QString problem = folderProblem(folder);
+    const QString problem = s.saveFile.isEmpty() ? folderProblem(folder) : QString();
     if (!problem.isEmpty()) {
         // The caller abandons its export; an earlier workbook is not shown in its place.
         s.book.reset();
@@ -196,6 +202,14 @@ int ExcelSetVisible(bool visible)
     ExportState &s = state();
     if (!visible || !s.book || (!s.path.isEmpty() && !s.book->isModified()))
         return 1;
+    if (!s.saveFile.isEmpty()) {
+        s.path = s.saveFile;
+        if (const QString why = s.book->save(s.path); !why.isEmpty()) {
+            error(QString("Книгу не удалось сохранить в файл\n%1\n%2.").arg(shown(s.path), why), "Ошибка");
+            s.path.clear();
+        }
+        return 1;
+    }
     const QString folder = office::exportFolder();
     const bool reserved = s.path.isEmpty();
     if (reserved)

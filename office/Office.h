@@ -23,6 +23,9 @@ namespace office {
 // Where exported workbooks are saved; empty means the user's documents folder.
 void setExportFolder(const QString &folder);
 QString exportFolder();
+// Commands without windows name the file: from now on a workbook is saved into it, replacing it, and not
+// opened; the caller has checked that it can be written. Empty returns to new files in the export folder.
+void setSaveFile(const QString &path);
 // What opens a saved workbook for the user; answers false when nothing could. Tests install their own.
 void setWorkbookOpener(std::function<bool(const QString &path)> opener);
 // The file the current workbook was last saved to; empty before it is shown.

@@ -1,7 +1,5 @@
 #include "PrintedReport.h"
 
-#include "ReportPrint.h"
-
 using namespace platform;
 
 ReportDocument PrintedReport::prepare()
@@ -19,11 +17,6 @@ QString PrintedReport::documentTitle() const
         return line.startsWith(name_) ? line : name_ + ", " + line;
     }
     return name_;
-}
-
-void PrintedReport::preview()
-{
-    previewReport(prepare());
 }
 
 namespace layout {

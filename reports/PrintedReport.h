@@ -1,5 +1,5 @@
 // Base of the printed reports: a report owns its query and its banded layout; the opener sets the query's
-// parameters and filter and the title's caption, then has the report prepared and previewed.
+// parameters and filter and the title's caption, then has the report prepared and previews or saves it.
 #pragma once
 
 #include "Dataset.h"
@@ -27,8 +27,6 @@ public:
     // What the document is called (in a saved PDF and its proposed file name): the title line as the
     // opener set it, which names the period, with the report's name before it where the line lacks it.
     QString documentTitle() const;
-    // Prepares the report and shows its print preview.
-    void preview();
 
 protected:
     PrintedReport(QString queryName, QString name, platform::ReportLayout layout)

@@ -9,6 +9,12 @@ namespace platform {
 class Dataset;
 }
 
+namespace sql {
+// The report selection's XLS_Rep: parameters data1 and data2 (the period), a row per nomenclature group,
+// colour, product kind, operation kind and mass per piece.
+extern const char *const ProductionSummary;
+} // namespace sql
+
 // The operation kind as the export writes it: " (грунт)" appended for colour 1, " (цвет: N)" for a larger
 // colour number, the kind alone otherwise.
 QString operationWithColour(const QString &vid, int color);

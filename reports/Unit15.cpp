@@ -1,6 +1,7 @@
 #include "Unit15.h"
 
 #include "MonthTimesheet.h"
+#include "ReportPrint.h"
 #include "Unit6.h"
 
 using namespace platform;
@@ -57,13 +58,18 @@ TForm15::~TForm15()
         Form15 = nullptr;
 }
 
-void TForm15::showPreview(int mnth, int yea)
+platform::ReportDocument TForm15::prepareMonth(int mnth, int yea)
 {
     H_Tabel.close();
     H_Tabel.setParam("mnth", mnth);
     H_Tabel.setParam("yea", yea);
     const QueryCloser closer(H_Tabel);
     H_Tabel.open();
-    setCaption("QRLabel33", timesheets::MonthNames.value(mnth - 1) + " " + QString::number(yea) + " г.");
-    preview();
+    setCaption("QRLabel33", timesheets::monthTitle(yea, mnth) + " г.");
+    return prepare();
+}
+
+void TForm15::showPreview(int mnth, int yea)
+{
+    previewReport(prepareMonth(mnth, yea));
 }

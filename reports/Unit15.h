@@ -12,7 +12,9 @@ public:
     platform::Dataset H_Tabel;
     platform::Dataset &query() override { return H_Tabel; }
 
-    // Reads the month, titles the timesheet "<month> <year> г.", prepares it and shows its preview.
+    // Reads the month, titles the timesheet "<month> <year> г." and generates every page.
+    platform::ReportDocument prepareMonth(int mnth, int yea);
+    // The month's pages in the print preview.
     void showPreview(int mnth, int yea);
 };
 

@@ -1,11 +1,9 @@
 #include "Unit18.h"
 
+#include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "RadioGroup.h"
-#include "Unit16.h"
-#include "Unit17.h"
-#include "Unit20.h"
-#include "Unit21.h"
+#include "ReportPrint.h"
 #include "Unit6.h"
 
 #include <QDateEdit>
@@ -21,12 +19,6 @@ TForm18 *Form18 = nullptr;
 
 namespace {
 
-const char *const XLS_RepSql = R"(select sum(smena.kol_vo-smena.brak)::numeric as kolvo, vid_oper.vid,
-izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass 
-from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where izdel.id=smena.i_id and vid_oper.id=oper.vid
-and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 
-group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom)";
-
 QDateEdit *datePicker()
 {
     auto *picker = new QDateEdit;
@@ -37,7 +29,7 @@ QDateEdit *datePicker()
 
 } // namespace
 
-TForm18::TForm18(QWidget *parent) : Form(parent), XLS_Rep(DataModule6->ADO_DB, XLS_RepSql)
+TForm18::TForm18(QWidget *parent) : Form(parent), XLS_Rep(DataModule6->ADO_DB, sql::ProductionSummary)
 {
     Form18 = this;
     setWindowTitle("Отчеты (8)");
@@ -88,50 +80,29 @@ TForm18::~TForm18()
         Form18 = nullptr;
 }
 
-void TForm18::applyKindFilter(Dataset &query) const
+void TForm18::runReport(PeriodReport which)
 {
-    const int kind = RadioGroup1->itemIndex();
-    if (kind == 1 || kind == 2) {
-        query.setFilter({{"naimen", FieldFilter::Match::Equals, kind - 1}});
-        query.setFiltered(true);
-    } else {
-        query.setFiltered(false);
-    }
-}
-
-void TForm18::runReport(PrintedReport &report, const QString &titleText)
-{
-    Dataset &query = report.query();
-    // Closed first, so the rows are always those of the period now chosen.
-    query.close();
-    query.setParam("data1", DTPicker1->date());
-    query.setParam("data2", DTPicker2->date());
-    applyKindFilter(query);
-    const QueryCloser closer(query);
-    query.open();
-    report.setCaption("QRLabel1", titleText + DTPicker1->date().toString("dd.MM.yyyy") + " по " +
-                                      DTPicker2->date().toString("dd.MM.yyyy"));
-    report.preview();
+    previewReport(preparePeriodReport(which, DTPicker1->date(), DTPicker2->date(), RadioGroup1->itemIndex()));
 }
 
 void TForm18::Button4Click()
 {
-    runReport(*Form16, "   Отчет по рабочим за период с ");
+    runReport(PeriodReport::ByWorker);
 }
 
 void TForm18::Button2Click()
 {
-    runReport(*Form17, "   Отчет по продукции за период с ");
+    runReport(PeriodReport::ByProduct);
 }
 
 void TForm18::Button1Click()
 {
-    runReport(*Form20, "   Детальный отчет по рабочим за период с ");
+    runReport(PeriodReport::DetailedByWorker);
 }
 
 void TForm18::Button3Click()
 {
-    runReport(*Form21, "   Детальный отчет по продукции за период с ");
+    runReport(PeriodReport::DetailedByProduct);
 }
 
 void TForm18::Button5Click()
@@ -143,7 +114,7 @@ void TForm18::Button6Click()
 {
     XLS_Rep.setParam("data1", DTPicker1->date());
     XLS_Rep.setParam("data2", DTPicker2->date());
-    applyKindFilter(XLS_Rep);
+    applyProductKindFilter(XLS_Rep, RadioGroup1->itemIndex());
     exportProductionSummary(XLS_Rep, [this](int written, int total) {
         Button6->setText(QString("Excel (%1 из %2)").arg(written).arg(total));
     });

@@ -5,7 +5,7 @@
 #include "Dataset.h"
 #include "Form.h"
 
-class PrintedReport;
+enum class PeriodReport;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -38,10 +38,8 @@ public:
     void Button6Click();
 
 private:
-    // The shared report procedure: the period, the product kind, the title, then the preview.
-    void runReport(PrintedReport &report, const QString &titleText);
-    // The filter of the chosen product kind: off for "Все", naimen 0 or naimen 1.
-    void applyKindFilter(platform::Dataset &query) const;
+    // The shared report procedure over the chosen period and product kind, then the preview.
+    void runReport(PeriodReport which);
 };
 
 extern TForm18 *Form18;

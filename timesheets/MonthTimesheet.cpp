@@ -54,6 +54,11 @@ from days group by w_id)")
 
 } // namespace
 
+QString monthTitle(int year, int month)
+{
+    return MonthNames.value(month - 1) + " " + QString::number(year);
+}
+
 QDate monthStart(int year, int month)
 {
     return QDate(year, month, 1);

@@ -17,6 +17,8 @@ namespace timesheets {
 
 // "Январь" to "Декабрь": the month lists of the timesheet windows and the printed timesheet's title.
 extern const QStringList MonthNames;
+// A month as the timesheet windows name it and its workbook is headed: "Март 2024".
+QString monthTitle(int year, int month);
 
 // The monthly summary of the hours timesheet (the printed timesheet and its workbook): per worker the
 // hours of each day over all rows, sd1..sd31; parameters :mnth and :yea.

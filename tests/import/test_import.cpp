@@ -389,8 +389,9 @@ private slots:
         prepareFormer();
         const Outcome done = runProgram({"--import-legacy", db->name(), testing::socketDir()}, sources->environment());
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
-        QVERIFY(done.out.contains("H_TABEL: 2 из 2 записей\n"));
-        QVERIFY(done.out.endsWith("Импорт завершён.\n"));
+        // Progress goes to the error stream, as every command's does.
+        QVERIFY(done.err.contains("H_TABEL: 2 из 2 записей\n"));
+        QVERIFY(done.err.endsWith("Импорт завершён.\n"));
         QCOMPARE(db->count("select count(*) from accounts_dep.person"), 2);
 
         QProcessEnvironment noSources = sources->environment();

@@ -1,0 +1,66 @@
+#include "PeriodReports.h"
+
+#include "Dataset.h"
+#include "PrintedReport.h"
+#include "Unit16.h"
+#include "Unit17.h"
+#include "Unit20.h"
+#include "Unit21.h"
+
+using namespace platform;
+
+PrintedReport &periodReport(PeriodReport which)
+{
+    switch (which) {
+    case PeriodReport::ByWorker:
+        return *Form16;
+    case PeriodReport::ByProduct:
+        return *Form17;
+    case PeriodReport::DetailedByWorker:
+        return *Form20;
+    case PeriodReport::DetailedByProduct:
+        break;
+    }
+    return *Form21;
+}
+
+QString periodReportTitle(PeriodReport which)
+{
+    switch (which) {
+    case PeriodReport::ByWorker:
+        return "   Отчет по рабочим за период с ";
+    case PeriodReport::ByProduct:
+        return "   Отчет по продукции за период с ";
+    case PeriodReport::DetailedByWorker:
+        return "   Детальный отчет по рабочим за период с ";
+    case PeriodReport::DetailedByProduct:
+        break;
+    }
+    return "   Детальный отчет по продукции за период с ";
+}
+
+void applyProductKindFilter(Dataset &query, int productKind)
+{
+    if (productKind == 1 || productKind == 2) {
+        query.setFilter({{"naimen", FieldFilter::Match::Equals, productKind - 1}});
+        query.setFiltered(true);
+    } else {
+        query.setFiltered(false);
+    }
+}
+
+ReportDocument preparePeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind)
+{
+    PrintedReport &report = periodReport(which);
+    Dataset &query = report.query();
+    // Closed first, so the rows are always those of the period now chosen.
+    query.close();
+    query.setParam("data1", from);
+    query.setParam("data2", to);
+    applyProductKindFilter(query, productKind);
+    const QueryCloser closer(query);
+    query.open();
+    report.setCaption("QRLabel1", periodReportTitle(which) + from.toString("dd.MM.yyyy") + " по " +
+                                      to.toString("dd.MM.yyyy"));
+    return report.prepare();
+}
