@@ -13,6 +13,17 @@ namespace platform {
 
 const char *const ConnectionLostText = "Соединение с сервером базы данных потеряно.";
 
+namespace {
+
+// Ends a transaction that must not commit. Its result is not needed: when the rollback itself fails the
+// session is gone, and the server has ended the transaction with it.
+void abandon(QSqlDatabase db)
+{
+    static_cast<void>(db.rollback());
+}
+
+} // namespace
+
 ConnectionParams parseConnectionString(const QString &connectionString)
 {
     ConnectionParams p;
@@ -216,14 +227,14 @@ void Connection::commitTransaction()
         return;
     QSqlDatabase db = database();
     if (rollbackOnly_) {
-        db.rollback();
+        abandon(db);
         throw DbError("Действие отменено: одна из его частей завершилась ошибкой.", "COMMIT");
     }
     if (!db.commit()) {
         QString text = db.lastError().text();
         if (failedWith(db.lastError()))
             text = ConnectionLostText + QString("\n") + text;
-        db.rollback();
+        abandon(db);
         throw DbError(text, "COMMIT");
     }
 }
@@ -237,7 +248,7 @@ void Connection::rollbackTransaction()
         rollbackOnly_ = true;
         return;
     }
-    database().rollback();
+    abandon(database());
     rollbackOnly_ = false;
 }
 

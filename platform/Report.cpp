@@ -472,13 +472,13 @@ void accumulate(const Node &n, const Context &c, std::vector<double> &sums)
 const QString ContinuedMark = " (продолжение)";
 
 struct CompiledElement {
-    const ReportElement *spec;
+    const ReportElement *definition;
     std::unique_ptr<Node> root;
     std::vector<double> sums;
 };
 
 struct CompiledBand {
-    const ReportBand *spec = nullptr;
+    const ReportBand *definition = nullptr;
     QString kind;
     std::vector<CompiledElement> elements;
 };
@@ -567,13 +567,13 @@ private:
     CompiledBand compile(const ReportBand &band, const QString &kind)
     {
         CompiledBand b;
-        b.spec = &band;
+        b.definition = &band;
         b.kind = kind;
-        for (const ReportElement &spec : band.elements) {
-            CompiledElement e{&spec, nullptr, {}};
-            if (!spec.expression.isEmpty()) {
+        for (const ReportElement &element : band.elements) {
+            CompiledElement e{&element, nullptr, {}};
+            if (!element.expression.isEmpty()) {
                 int sums = 0;
-                Parser parser(spec.expression, source_);
+                Parser parser(element.expression, source_);
                 e.root = parser.parse(&sums);
                 e.sums.assign(size_t(sums), 0.0);
             }
@@ -636,7 +636,7 @@ private:
     {
         double height = 0;
         for (const CompiledBand *b : bands)
-            height += b->spec->isEmpty() ? 0 : b->spec->height;
+            height += b->definition->isEmpty() ? 0 : b->definition->height;
         return y_ + height <= bodyBottom_ + 1e-9;
     }
 
@@ -649,7 +649,7 @@ private:
 
     void print(CompiledBand &band, int row, Continued continued = Continued::No)
     {
-        if (band.spec->isEmpty())
+        if (band.definition->isEmpty())
             return;
         // A band that does not fit above the page footer goes to the next page, unless the page is empty.
         if (!fits({&band}) && pageHasRows()) {
@@ -657,20 +657,20 @@ private:
             startPage();
         }
         place(band, row, y_, continued);
-        y_ += band.spec->height;
+        y_ += band.definition->height;
     }
 
     void place(CompiledBand &band, int row, double top, Continued continued = Continued::No)
     {
-        const ReportBand &spec = *band.spec;
+        const ReportBand &definition = *band.definition;
         ReportPage &page = doc_.pages.last();
-        const QRectF bandRect(0, top, width_, spec.height);
+        const QRectF bandRect(0, top, width_, definition.height);
         PrintedBand printed{band.kind, bandRect, {}};
-        if (spec.background)
-            page.items << fill(bandRect, *spec.background);
+        if (definition.background)
+            page.items << fill(bandRect, *definition.background);
         bool marked = continued == Continued::No;
         for (CompiledElement &e : band.elements) {
-            const ReportElement &el = *e.spec;
+            const ReportElement &el = *e.definition;
             QString text;
             if (!el.name.isEmpty())
                 text = captions_.value(el.name, el.label);
@@ -683,7 +683,7 @@ private:
                 marked = true;
             }
             const QRectF rect(el.left, top + el.top, el.width > 0 ? el.width : width_ - el.left,
-                              el.height > 0 ? el.height : spec.height - el.top);
+                              el.height > 0 ? el.height : definition.height - el.top);
             if (el.background)
                 page.items << fill(rect, *el.background);
             if (!text.isEmpty()) {
@@ -692,7 +692,7 @@ private:
                 item.rect = rect;
                 item.text = text;
                 item.align = el.align;
-                item.font = spec.font;
+                item.font = definition.font;
                 if (el.font) {
                     if (el.font->points > 0)
                         item.font.points = el.font->points;
@@ -705,7 +705,7 @@ private:
             if (el.reset)
                 std::fill(e.sums.begin(), e.sums.end(), 0.0);
         }
-        frame(page, bandRect, spec.frame);
+        frame(page, bandRect, definition.frame);
         page.bands << printed;
     }
 

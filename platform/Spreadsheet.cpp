@@ -111,12 +111,6 @@ void Workbook::fitColumn(int column)
     fitted_.insert(column);
 }
 
-const Workbook::Cell *Workbook::cell(int column, int row) const
-{
-    const auto it = cells_.constFind({column, row});
-    return it == cells_.cend() ? nullptr : &it.value();
-}
-
 QHash<int, double> Workbook::textWidths() const
 {
     QHash<int, double> widest;

@@ -42,8 +42,6 @@ public:
     // The column's width follows its longest text when the workbook is written.
     void fitColumn(int column);
 
-    // The cell at an address, or null when nothing was written there.
-    const Cell *cell(int column, int row) const;
     // The width the column is written with: a fitted column as wide as its longest text, any other column
     // the standard width, widened where a text would not fit (a saved workbook is first seen whole).
     double columnWidth(int column) const;

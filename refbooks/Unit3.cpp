@@ -70,9 +70,9 @@ TForm3::~TForm3()
         Form3 = nullptr;
 }
 
-void TForm3::openAsPicker(int mode, std::function<void(const Dataset &)> onPick)
+void TForm3::openAsPicker(int mode, std::function<void(const Dataset &)> pick)
 {
-    openPicker(this, mode, DataModule6->Izdel, std::move(onPick));
+    openPicker(this, mode, DataModule6->Izdel, std::move(pick));
 }
 
 void TForm3::FormActivate()

@@ -24,8 +24,8 @@ public:
     platform::Dataset ii_oper;
 
     // Shows the list as the product picker of an editor (mode 1); "Выбрать" hands the chosen row of
-    // Izdel to onPick.
-    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> onPick);
+    // Izdel to pick.
+    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> pick);
 
     void FormActivate() override;
     void Button1Click();

@@ -41,9 +41,9 @@ TForm5::~TForm5()
         Form5 = nullptr;
 }
 
-void TForm5::openAsPicker(int mode, std::function<void(const Dataset &)> onPick)
+void TForm5::openAsPicker(int mode, std::function<void(const Dataset &)> pick)
 {
-    openPicker(this, mode, DataModule6->Workers, std::move(onPick));
+    openPicker(this, mode, DataModule6->Workers, std::move(pick));
 }
 
 void TForm5::FormActivate()

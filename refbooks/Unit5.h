@@ -19,8 +19,8 @@ public:
     QPushButton *Button4;
 
     // Shows the list as the worker picker of an editor (1 the shift entry editor, 24 the maintenance
-    // editor); "Выбрать" hands the chosen row of Workers to onPick.
-    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> onPick);
+    // editor); "Выбрать" hands the chosen row of Workers to pick.
+    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> pick);
 
     void FormActivate() override;
     void Button1Click();

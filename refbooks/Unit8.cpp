@@ -42,9 +42,9 @@ TForm8::~TForm8()
         Form8 = nullptr;
 }
 
-void TForm8::openAsPicker(int mode, std::function<void(const Dataset &)> onPick)
+void TForm8::openAsPicker(int mode, std::function<void(const Dataset &)> pick)
 {
-    openPicker(this, mode, DataModule6->Vid_oper, std::move(onPick));
+    openPicker(this, mode, DataModule6->Vid_oper, std::move(pick));
 }
 
 void TForm8::FormActivate()

@@ -19,8 +19,8 @@ public:
     QPushButton *Button4;
 
     // Shows the list as the kind picker of an editor (mode 1); "Выбрать" hands the chosen row of
-    // Vid_oper to onPick. The search box is shown only while the list picks.
-    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> onPick);
+    // Vid_oper to pick. The search box is shown only while the list picks.
+    void openAsPicker(int mode, std::function<void(const platform::Dataset &)> pick);
 
     void FormActivate() override;
     void Button1Click();

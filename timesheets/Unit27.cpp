@@ -104,7 +104,7 @@ TForm27::TForm27(QWidget *parent)
       q_year(DataModule6->ADO_DB, sql::q_year)
 {
     Form27 = this;
-    // FormCreate: a fixed border without minimize and maximize, in the middle of the desktop.
+    // A fixed border without minimize and maximize, in the middle of the desktop.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QApplication::windowIcon());
