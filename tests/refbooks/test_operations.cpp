@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -503,35 +502,6 @@ private slots:
         QCOMPARE(DataModule6->Oper.locate("id", ops.shield), true);
         QCOMPARE(DataModule6->Oper.text("norma"), QString("1"));
         QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty() && app.dialogs->messages.isEmpty());
-    }
-
-    // Screenshots of the list, the norms and a price list, for looking at (TABEL_SHOTS names the folder).
-    void screenshots()
-    {
-        const QString shots = qEnvironmentVariable("TABEL_SHOTS");
-        if (shots.isEmpty())
-            QSKIP("TABEL_SHOTS not set");
-        QDir().mkpath(shots);
-        TestDatabase db("tabel_demo");
-        AppHarness app(db);
-        const QStringList &opened = app.openedWorkbooks;
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
-            QVERIFY(choose(f->DBGrid1, "MARKA", "Дверь ДГ \"Классика\" 900х2000"));
-            f->grab().save(shots + "/operations.png");
-            f->CheckBox1->setChecked(true);
-            app.dialogs->onModal<TForm22>([&](TForm22 *n) {
-                n->DBGrid1->setCurrentIndex(n->DBGrid1->model()->index(1, 1));
-                n->grab().save(shots + "/norms.png");
-                click(n->Button1);
-            });
-            f->DBGrid1DblClick();
-            testing::typeText(f->Edit1, "Щит");
-            f->grab().save(shots + "/operations_search.png");
-            click(f->Button5);
-        });
-        QCOMPARE(opened.size(), 1);
-        QFile::remove(shots + "/price_list.xlsx");
-        QVERIFY(QFile::copy(opened[0], shots + "/price_list.xlsx"));
     }
 };
 
