@@ -48,8 +48,7 @@ std::optional<Entry> readEntry(TDataModule6 &dm, int id, const char *sql = ReadE
     q.open();
     std::optional<Entry> entry;
     if (!q.isEmpty()) {
-        entry = Entry{q.toInt("w_id"), q.toInt("i_id"), q.toInt("o_id"), q.value("cena"), q.toInt("kol_vo"),
-                      q.toInt("brak"), q.value("data").toDate(), q.toInt("smena"), q.toInt("color"), q.toInt("time")};
+        entry = entryOf(q);
     }
     q.close();
     return entry;
@@ -128,6 +127,12 @@ Outcome onLockedEntry(TDataModule6 &dm, int id, Action action)
 }
 
 } // namespace
+
+Entry entryOf(const Dataset &row)
+{
+    return {row.toInt("w_id"), row.toInt("i_id"), row.toInt("o_id"), row.value("cena"), row.toInt("kol_vo"),
+            row.toInt("brak"), row.value("data").toDate(), row.toInt("smena"), row.toInt("color"), row.toInt("time")};
+}
 
 Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &entered)
 {

@@ -10,6 +10,10 @@
 
 class TDataModule6;
 
+namespace platform {
+class Dataset;
+}
+
 namespace JournalEntries {
 
 // The values of an entry that the editor shows and writes.
@@ -25,6 +29,9 @@ struct Entry {
     int colour = 0;
     int hours = 0;
 };
+
+// The entry a row of smena (a journal list's, or the table's own) shows.
+Entry entryOf(const platform::Dataset &row);
 
 // A stored entry as the editor read it when it opened.
 struct Stored {

@@ -398,9 +398,7 @@ void TForm1::Button2Click()
     editor.IzdelId = row.toInt("i_id");
     editor.OperId = row.toInt("o_id");
     editor.Edit6->setText(QString::number(row.toInt("time")));
-    editor.Original = {row.toInt("id"),
-                       {editor.WorkerId, editor.IzdelId, editor.OperId, row.value("cena"), row.toInt("kol_vo"),
-                        row.toInt("brak"), editor.DTimeP->date(), CurSmena, row.toInt("color"), row.toInt("time")}};
+    editor.Original = {row.toInt("id"), JournalEntries::entryOf(row)};
     if (EntryRules::isPainting(row.text("vid").trimmed())) {
         editor.Edit5->setEnabled(true);
         editor.Label6->setEnabled(true);

@@ -68,6 +68,12 @@ Outcome stillAsShown(TDataModule6 &dm, const Stored &stored)
 
 } // namespace
 
+Stored storedOf(const platform::Dataset &row)
+{
+    return {row.value("id"),       row.toInt("id_p"), row.toInt("id_o"), row.value("d_date").toDate(),
+            row.value("id_nom").toLongLong(), row.toInt("cnt")};
+}
+
 void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena)
 {
     const DaySync::Cell cell = DaySync::maintenanceCell(entry.worker, entry.kind, date);

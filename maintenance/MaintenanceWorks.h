@@ -9,6 +9,10 @@
 
 class TDataModule6;
 
+namespace platform {
+class Dataset;
+}
+
 namespace MaintenanceWorks {
 
 // What the editor writes into an entry.
@@ -32,6 +36,9 @@ struct Stored {
 };
 
 using DaySync::Outcome;
+
+// The stored entry a row of fatigue (the list's, or the table's own) shows.
+Stored storedOf(const platform::Dataset &row);
 
 // Writes a new entry of the date in the shift and syncs its day.
 void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena);

@@ -118,9 +118,7 @@ void TForm25::rereadList()
 
 MaintenanceWorks::Stored TForm25::currentEntry() const
 {
-    return {fatigue.value("id"),        fatigue.toInt("id_p"),
-            fatigue.toInt("id_o"),      fatigue.value("d_date").toDate(),
-            fatigue.value("id_nom").toLongLong(), fatigue.toInt("cnt")};
+    return MaintenanceWorks::storedOf(fatigue);
 }
 
 void TForm25::Button5Click()

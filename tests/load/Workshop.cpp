@@ -38,12 +38,6 @@ bool pickRow(Dataset &rows, Random &random)
     return true;
 }
 
-JournalEntries::Entry entryOf(const Dataset &row)
-{
-    return {row.toInt("w_id"), row.toInt("i_id"), row.toInt("o_id"), row.value("cena"), row.toInt("kol_vo"),
-            row.toInt("brak"), row.value("data").toDate(), row.toInt("smena"), row.toInt("color"), row.toInt("time")};
-}
-
 // Every day cell of the timesheet beside the sum of its entries; a row that disagrees counts.
 const char *const WrongCells = R"(
 with cells as (
@@ -125,7 +119,7 @@ Tally work(TDataModule6 &dm, const Floor &floor, int actions, unsigned seed)
                 break;
             case 2:
                 if (pickRow(entries, random)) {
-                    const JournalEntries::Stored stored{entries.toInt("id"), entryOf(entries)};
+                    const JournalEntries::Stored stored{entries.toInt("id"), JournalEntries::entryOf(entries)};
                     outcome = timedSave([&] { return JournalEntries::change(dm, stored, typedEntry(), floor.days[0]); });
                 }
                 break;
@@ -144,21 +138,14 @@ Tally work(TDataModule6 &dm, const Floor &floor, int actions, unsigned seed)
                 break;
             case 6:
                 if (pickRow(maintenance, random)) {
-                    const MaintenanceWorks::Stored stored{
-                        maintenance.value("id"),          maintenance.toInt("id_p"),
-                        maintenance.toInt("id_o"),        maintenance.value("d_date").toDate(),
-                        maintenance.value("id_nom").toLongLong(), maintenance.toInt("cnt")};
                     outcome = MaintenanceWorks::change(
-                        dm, stored,
+                        dm, MaintenanceWorks::storedOf(maintenance),
                         {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers), int(random() % 8 + 1), 250});
                 }
                 break;
             default:
                 if (pickRow(maintenance, random)) {
-                    outcome = MaintenanceWorks::remove(
-                        dm, {maintenance.value("id"), maintenance.toInt("id_p"), maintenance.toInt("id_o"),
-                             maintenance.value("d_date").toDate(), maintenance.value("id_nom").toLongLong(),
-                             maintenance.toInt("cnt")});
+                    outcome = MaintenanceWorks::remove(dm, MaintenanceWorks::storedOf(maintenance));
                 }
                 break;
             }
