@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "LiveReread.h"
 #include "Messages.h"
+#include "ReportPrint.h"
 #include "Unit15.h"
 #include "Unit6.h"
 
@@ -251,7 +252,7 @@ void TForm19::Button2Click()
 
 void TForm19::Button6Click()
 {
-    Form15->showPreview(chosenMonth(), chosenYear());
+    previewReport(Form15->prepareMonth(chosenMonth(), chosenYear()));
 }
 
 CellStyle TForm19::DBGrid1DrawColumnCell(const QVariant &hours, DayKind column)

@@ -401,7 +401,7 @@ private slots:
     {
         AppHarness app(*db);
         fromMenu(app, "9583", [](TForm18 *f) { QTest::mouseClick(f->Button3, Qt::LeftButton); });
-        Form15->showPreview(3, 2024);
+        previewReport(Form15->prepareMonth(3, 2024));
         const QList<ReportDocument> &docs = app.dialogs->previews;
         QCOMPARE(docs.size(), 2);
         const QStringList titles{"Детальный отчет по продукции за период с 01.03.2024 по 01.04.2024",
@@ -460,7 +460,7 @@ private slots:
                 for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
                     QTest::mouseClick(b, Qt::LeftButton);
             });
-            Form15->showPreview(from.month(), from.year());
+            previewReport(Form15->prepareMonth(from.month(), from.year()));
             return app.dialogs->previews;
         };
         QTemporaryDir pdfs;
@@ -571,7 +571,7 @@ private slots:
         db->exec(QString("insert into accounts_dep.h_tabel (w_id, smena, month, year, d5, i_type) values (%1, 3, 3, 2024, 7, 0)")
                     .arg(namesake));
         AppHarness app(*db);
-        Form15->showPreview(3, 2024);
+        previewReport(Form15->prepareMonth(3, 2024));
         QVERIFY(!Form15->H_Tabel.isOpen());
         QCOMPARE(app.dialogs->previews.size(), 1);
         const ReportDocument &doc = app.dialogs->previews[0];
@@ -638,7 +638,7 @@ private slots:
         timesheet.setParam("date1", March);
         timesheet.setParam("date2", April);
         QCOMPARE(column(timesheet, "fio"), russian);
-        Form15->showPreview(3, 2024);
+        previewReport(Form15->prepareMonth(3, 2024));
         fromMenu(app, "9583", [](TForm18 *f) {
             QTest::mouseClick(f->Button4, Qt::LeftButton);
             QTest::mouseClick(f->Button1, Qt::LeftButton);
@@ -655,7 +655,7 @@ private slots:
             db->exec(QString("insert into accounts_dep.h_tabel (w_id, smena, month, year, d1, i_type) values (%1, 1, 12, 2023, 8, 0)").arg(w));
         }
         AppHarness app(*db);
-        Form15->showPreview(12, 2023);
+        previewReport(Form15->prepareMonth(12, 2023));
         const ReportDocument &doc = app.dialogs->previews.value(0);
         QCOMPARE(doc.pages.size(), 2);
         QCOMPARE(doc.bands("detail").size(), 40);

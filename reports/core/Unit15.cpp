@@ -1,7 +1,6 @@
 #include "Unit15.h"
 
 #include "MonthTimesheet.h"
-#include "ReportPrint.h"
 #include "Unit6.h"
 
 using namespace platform;
@@ -67,9 +66,4 @@ platform::ReportDocument TForm15::prepareMonth(int mnth, int yea)
     H_Tabel.open();
     setCaption("QRLabel33", timesheets::monthTitle(yea, mnth) + " г.");
     return prepare();
-}
-
-void TForm15::showPreview(int mnth, int yea)
-{
-    previewReport(prepareMonth(mnth, yea));
 }

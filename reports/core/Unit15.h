@@ -14,8 +14,6 @@ public:
 
     // Reads the month, titles the timesheet "<month> <year> г." and generates every page.
     platform::ReportDocument prepareMonth(int mnth, int yea);
-    // The month's pages in the print preview.
-    void showPreview(int mnth, int yea);
 };
 
 extern TForm15 *Form15;
