@@ -72,18 +72,24 @@ double millisecondsOf(const std::function<void()> &work)
 }
 
 // The program and its baseline in turn, after one warm-up of each: medians and the median of the
-// pairwise ratios, so a comparison holds while the machine's speed drifts.
+// pairwise ratios, so a comparison holds while the machine's speed drifts. setUp, untimed, runs before
+// each of them.
 struct Figures {
     double program = 0, baseline = 0, ratio = 0;
 };
 
-Figures sideBySide(int runs, const std::function<void()> &program, const std::function<void()> &baseline)
+Figures sideBySide(int runs, const std::function<void()> &program, const std::function<void()> &baseline,
+                   const std::function<void()> &setUp = [] {})
 {
+    setUp();
     program();
+    setUp();
     baseline();
     std::vector<double> a, b, ratios;
     for (int i = 0; i < runs; ++i) {
+        setUp();
         a.push_back(millisecondsOf(program));
+        setUp();
         b.push_back(millisecondsOf(baseline));
         ratios.push_back(a.back() / b.back());
     }
@@ -394,6 +400,12 @@ void monthRebuild(const BenchConnection &bench, int runs)
         digests << monthDigest(bench, BusyMonth, BusyYear);
     });
     printRow("  the same, its write unit alone", setBased, "one set-based statement");
+    // A month already right costs the rebuild no write; this is the other end, every row to write.
+    const Figures cold = sideBySide(runs, writeUnit, [&] {
+        rebuildSetBased(bench, BusyMonth, BusyYear);
+        digests << monthDigest(bench, BusyMonth, BusyYear);
+    }, [&] { bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(BusyMonth).arg(BusyYear)); });
+    printRow("  the same, the month's journal rows deleted before", cold, "one set-based statement");
     digests.removeDuplicates();
     check(digests == QStringList{before},
           "every rebuild (the program's, per cell, set-based) leaves the month's timesheet rows as the journal "

@@ -212,6 +212,10 @@ void Dataset::prior()
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    // Names are mostly asked for as the server spells them; an exact comparison is cheap to try first.
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i] == name)
+            return i;
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;

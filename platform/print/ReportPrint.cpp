@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -16,7 +19,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QToolBar>
+
+#include <algorithm>
+#include <map>
 
 namespace platform {
 
@@ -35,17 +42,101 @@ Qt::Alignment alignment(ReportAlign align)
     return Qt::AlignLeft;
 }
 
-// The font, made smaller where the text would not fit the width otherwise: a text never leaves its cell.
-QFont fitted(QFont font, const QString &text, double width, QPaintDevice *device)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const double wide = QFontMetricsF(font, device).horizontalAdvance(text);
-        if (wide <= width || font.pointSizeF() <= 1)
-            break;
-        font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / wide * 0.98));
+// The fonts of one painting, each made once, and the texts already written in them: a report repeats its
+// names and numbers on every page, and shaping a text into glyphs is most of the cost of writing it.
+class TextFonts {
+public:
+    // Glyphs are kept for a PDF only: the print preview records texts as texts and would draw kept glyphs
+    // as outlines.
+    TextFonts(const QString &family, QPainter &painter)
+        : family_(family), device_(painter.device()),
+          keepGlyphs_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+    {
     }
-    return font;
-}
+
+    // Draws a text on one line in its cell, vertically centred, in the band's font made smaller where the
+    // text would not fit the width otherwise: a text never leaves its cell.
+    void draw(QPainter &painter, const ReportFont &reportFont, const QString &text, const QRectF &cell,
+              Qt::Alignment align)
+    {
+        Face &face = faceOf(reportFont);
+        const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c < QChar(' '); });
+        const Shaped *shaped = keepGlyphs_ && plain ? &shapedIn(face, text) : nullptr;
+        double wide = shaped ? shaped->width : face.metrics.horizontalAdvance(text);
+        if (shaped && wide <= cell.width()) {
+            const double top = cell.top() + (cell.height() - face.metrics.ascent() - face.metrics.descent()) / 2;
+            for (const QGlyphRun &run : shaped->glyphs)
+                painter.drawGlyphRun(QPointF(leftOf(cell, wide, align), top), run);
+            return;
+        }
+        painter.setFont(shrunk(face.font, text, cell.width(), wide));
+        painter.drawText(cell, int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+
+private:
+    struct Shaped {
+        double width;
+        QList<QGlyphRun> glyphs; // laid out with the line's top at 0
+    };
+    struct Face {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, Shaped> texts;
+    };
+
+    Face &faceOf(const ReportFont &reportFont)
+    {
+        const int key = qRound(reportFont.points * 100) * 2 + (reportFont.bold ? 1 : 0);
+        auto it = faces_.find(key);
+        if (it == faces_.end()) {
+            // The layouts are measured in Arial; where it is missing, its metric twin keeps the columns apart.
+            QFont font;
+            font.setFamilies({family_, "Liberation Sans", "DejaVu Sans"});
+            font.setStyleHint(QFont::SansSerif);
+            font.setPointSizeF(reportFont.points);
+            font.setBold(reportFont.bold);
+            it = faces_.emplace(key, Face{font, QFontMetricsF(font, device_), {}}).first;
+        }
+        return it->second;
+    }
+
+    const Shaped &shapedIn(Face &face, const QString &text) const
+    {
+        auto it = face.texts.constFind(text);
+        if (it == face.texts.cend()) {
+            QTextLayout layout(text, face.font, device_);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            it = face.texts.insert(text, {line.naturalTextWidth(), layout.glyphRuns()});
+        }
+        return *it;
+    }
+
+    // The font made smaller until the text fits; wide becomes its width in it.
+    QFont shrunk(QFont font, const QString &text, double width, double &wide) const
+    {
+        for (int attempt = 0; attempt < 5 && wide > width && font.pointSizeF() > 1; ++attempt) {
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() * width / wide * 0.98));
+            wide = QFontMetricsF(font, device_).horizontalAdvance(text);
+        }
+        return font;
+    }
+
+    static double leftOf(const QRectF &cell, double wide, Qt::Alignment align)
+    {
+        if (align & Qt::AlignRight)
+            return cell.right() - wide;
+        if (align & Qt::AlignHCenter)
+            return cell.left() + (cell.width() - wide) / 2;
+        return cell.left();
+    }
+
+    QString family_;
+    QPaintDevice *device_;
+    bool keepGlyphs_;
+    std::map<int, Face> faces_;
+};
 
 QRectF scaled(const QRectF &mm, double dotsPerMm)
 {
@@ -54,11 +145,13 @@ QRectF scaled(const QRectF &mm, double dotsPerMm)
 
 } // namespace
 
-void paintReportPage(QPainter &painter, const ReportDocument &document, int page, double dotsPerMm)
+namespace {
+
+void paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm, TextFonts &fonts)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const ReportItem &item : document.pages.at(page).items) {
+    for (const ReportItem &item : page.items) {
         const QRectF r = scaled(item.rect, dotsPerMm);
         switch (item.kind) {
         case ReportItem::Kind::Fill:
@@ -72,23 +165,24 @@ void paintReportPage(QPainter &painter, const ReportDocument &document, int page
             break;
         }
         case ReportItem::Kind::Text: {
-            // The layouts are measured in Arial; where it is missing, its metric twin keeps the columns apart.
-            QFont font;
-            font.setFamilies({document.fontFamily, "Liberation Sans", "DejaVu Sans"});
-            font.setStyleHint(QFont::SansSerif);
-            font.setPointSizeF(item.font.points);
-            font.setBold(item.font.bold);
             // A little air on the sides, as a cell of a table has.
             const double pad = 0.3 * dotsPerMm;
             const QRectF cell = r.adjusted(pad, 0, -pad, 0);
-            painter.setFont(fitted(font, item.text, cell.width(), painter.device()));
             painter.setPen(item.colour);
-            painter.drawText(cell, int(alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine), item.text);
+            fonts.draw(painter, item.font, item.text, cell, alignment(item.align));
             break;
         }
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintReportPage(QPainter &painter, const ReportDocument &document, int page, double dotsPerMm)
+{
+    TextFonts fonts(document.fontFamily, painter);
+    paintPage(painter, document.pages.at(page), dotsPerMm, fonts);
 }
 
 void setUpPrinter(QPrinter &printer, const ReportDocument &document)
@@ -110,10 +204,11 @@ bool printReport(const ReportDocument &document, QPrinter &printer)
         return false;
     // The painter's origin is already at the margin: the document's coordinates start there too.
     const double dotsPerMm = printer.resolution() / 25.4;
+    TextFonts fonts(document.fontFamily, painter);
     for (int page = 0; page < document.pages.size(); ++page) {
         if (page > 0)
             printer.newPage();
-        paintReportPage(painter, document, page, dotsPerMm);
+        paintPage(painter, document.pages.at(page), dotsPerMm, fonts);
     }
     return painter.end();
 }

@@ -260,6 +260,35 @@ private slots:
         QCOMPARE(rows(*db), before);
     }
 
+    // The rebuild writes only what differs from the journal: a worker's extra row, the rows of a worker
+    // or a shift without entries and a row without a shift go, a wrong day is corrected in its own row,
+    // and a month already right is not written at all.
+    void rebuildWritesOnlyWhatDiffers()
+    {
+        february();
+        addTimesheetRow(*db, ivanov, "smena", 1, 2, 2024, {{1, 11}});
+        addTimesheetRow(*db, sidorov, "smena", 1, 2, 2024, {{7, 8}});
+        addTimesheetRow(*db, ivanov, "smena", 3, 2, 2024, {{9, 4}});
+        db->exec(QString("insert into accounts_dep.h_tabel(w_id, month, year, d3, i_type) values (%1, 2, 2024, 5, 0)").arg(ivanov));
+        const QString firstRow = QString("select min(id) from accounts_dep.h_tabel where w_id=%1 and smena=1 and month=2 and i_type=0").arg(ivanov);
+        const int kept = db->count(firstRow);
+        const QString maintenance = rows(*db, "i_type <> 0 or month <> 2");
+        const QString written = "select string_agg(id || ':' || xmin, ' ' order by id) from accounts_dep.h_tabel";
+        QString afterFirst;
+        AppHarness app(*db);
+        openOn(app, QDate(2024, 2, 10), [&](TForm19 *f) {
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            afterFirst = db->scalar(written).toString();
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        QVERIFY(app.dialogs->errors.isEmpty());
+        QCOMPARE(journalCells(*db, 2, 2024), journalHours(*db, 2, 2024));
+        QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel where month = 2 and i_type = 0"), 4);
+        QCOMPARE(db->count(firstRow), kept);
+        QCOMPARE(rows(*db, "i_type <> 0 or month <> 2"), maintenance);
+        QCOMPARE(db->scalar(written).toString(), afterFirst);
+    }
+
     void rebuildOfAMonthWithoutEntriesKeepsOnlyMaintenance()
     {
         addTimesheetRow(*db, ivanov, "smena", 1, 4, 2024, {{3, 8}});

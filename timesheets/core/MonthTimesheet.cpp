@@ -26,30 +26,54 @@ year=:yea group by fio, h_tabel.w_id order by fio, h_tabel.w_id)";
 
 namespace {
 
-// Only the rows the rebuild writes anew go: the journal's (i_type 0), not the maintenance works'.
-const char *const ClearJournalRows = "delete from accounts_dep.h_tabel where month=:month and year=:year and i_type=0";
+// The rebuild writes only what differs from the journal: a month already right costs no write, no history
+// record and no change notice to the other workstations.
+
+// The journal's rows (i_type 0, not the maintenance works') of a shift that has no entry in the month, and
+// those without a shift.
+const char *const DropIdleShiftRows = R"(delete from accounts_dep.h_tabel h where month=:month and year=:year and i_type=0
+and not exists (select 1 from accounts_dep.smena s where s.data>=:first and s.data<:next and s.smena=h.smena and s.w_id is not null))";
 
 // The shifts that have entries in the month (from :first, before :next); an entry without a worker or a
 // shift belongs to no timesheet row.
 const char *const MonthShifts = R"(select distinct smena from accounts_dep.smena where data>=:first and data<:next and smena is not null and w_id is not null order by smena)";
 
-// One shift's rows of the month at once: the hours of each day summed per worker, then spread over d1..d31.
+// One shift's rows of the month at once: the hours of each day summed per worker and spread over d1..d31
+// ("wanted"); of the journal's rows each worker keeps one ("kept", the oldest), updated where a day differs;
+// the others go, and a worker without a row gets one.
 QString shiftRowsSql()
 {
-    QStringList columns, days;
+    QStringList columns, days, current, set, from;
     for (int day = 1; day <= 31; ++day) {
-        columns << QString("d%1").arg(day);
-        days << QString("max(tim) filter (where day=%1)").arg(day);
+        const QString d = QString("d%1").arg(day);
+        columns << d;
+        days << QString("max(tim) filter (where day=%1) as %2").arg(day).arg(d);
+        current << "h." + d;
+        set << QString("%1=w.%1").arg(d);
+        from << "w." + d;
     }
     return QString(R"(with days as (
   select w_id, extract(day from data)::int as day, coalesce(sum(time),0) as tim
   from accounts_dep.smena
   where data>=:first and data<:next and smena=:smena and w_id is not null
-  group by w_id, data)
+  group by w_id, data),
+wanted as (
+  select w_id, %2 from days group by w_id),
+kept as (
+  select distinct on (w_id) id, w_id from accounts_dep.h_tabel
+  where month=:month and year=:year and smena=:smena and i_type=0 and w_id in (select w_id from wanted)
+  order by w_id, id),
+dropped as (
+  delete from accounts_dep.h_tabel
+  where month=:month and year=:year and smena=:smena and i_type=0 and id not in (select id from kept)),
+changed as (
+  update accounts_dep.h_tabel h set %4
+  from kept k join wanted w using (w_id)
+  where h.id=k.id and (%3) is distinct from (%5))
 insert into accounts_dep.h_tabel(smena, w_id, month, year, %1)
-select :smena, w_id, :month, :year, %2
-from days group by w_id)")
-        .arg(columns.join(", "), days.join(", "));
+select :smena, w.w_id, :month, :year, %5
+from wanted w where w.w_id not in (select w_id from kept))")
+        .arg(columns.join(", "), days.join(", "), current.join(", "), set.join(", "), from.join(", "));
 }
 
 } // namespace
@@ -92,7 +116,7 @@ void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<voi
     shifts.open();
     const int steps = shifts.recordCount() + 1;
     progress(0, steps);
-    platform::execute(dm.ADO_DB, ClearJournalRows, period);
+    platform::execute(dm.ADO_DB, DropIdleShiftRows, period);
     progress(1, steps);
     static const QString ShiftRows = shiftRowsSql();
     int done = 1;
@@ -123,13 +147,16 @@ bool exportMonthSummary(TDataModule6 &dm, int month, int year, const QString &he
     for (int day = 1; day <= 31; ++day)
         ExcelWriteCellFmt(1, day + 1, 2, QString::number(day), false, true, true);
     ExcelWriteCellFmt(1, 33, 2, "Итого", true, true, true);
+    QStringList dayColumns;
+    for (int day = 1; day <= 31; ++day)
+        dayColumns << QString("sd%1").arg(day);
     // Hours go as plain digits, so the spreadsheet takes them as numbers; an empty day is 0.
     for (int written = 0; !H_Tabel.eof();) {
         const int row = written + 3;
         ExcelWriteCellFmt(1, 1, row, H_Tabel.text("fio"), true, true, false);
         int total = 0;
         for (int day = 1; day <= 31; ++day) {
-            const int hours = H_Tabel.toInt(QString("sd%1").arg(day));
+            const int hours = H_Tabel.toInt(dayColumns[day - 1]);
             total += hours;
             ExcelWriteCellFmt(1, day + 1, row, QString::number(hours), false, true, false);
         }
