@@ -181,12 +181,15 @@ private slots:
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         QCOMPARE(timesheetRows(*db), screen);
 
-        // Refused by the database (a closed month): its own text is the reason, and nothing is changed.
+        // Refused by the database (a closed month) where a row is to be corrected: its own text is the reason,
+        // and nothing is changed. A month found right is not written, so there is nothing to refuse.
+        db->exec("update accounts_dep.h_tabel set d3=99 where i_type=0");
+        const QString damaged = timesheetRows(*db);
         db->refuseWrites("accounts_dep.h_tabel", "Месяц 03.2024 закрыт");
         const Outcome refused = run(*db, {"--rebuild-month", "--month", "03.2024"});
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.reason(), QString("ERROR: Месяц 03.2024 закрыт"));
-        QCOMPARE(timesheetRows(*db), screen);
+        QCOMPARE(timesheetRows(*db), damaged);
     }
 
     // A role may do from the command line what its screens let it do, and nothing else.

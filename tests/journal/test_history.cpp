@@ -90,8 +90,9 @@ private slots:
                     .isNull());
     }
 
-    // The rebuild deletes the month's journal rows and writes them anew: one record per row it deletes and one
-    // per row it writes, none for the maintenance rows it keeps.
+    // The rebuild writes only the journal rows that differ from the journal: one record per row it corrects
+    // (here each row lacks two of its three days), none for the maintenance rows it keeps, and none at all
+    // when it finds the month right.
     void theRebuildRecordsOneRecordPerRow()
     {
         const int second = db->addWorker("Козлов Андрей Петрович");
@@ -113,9 +114,13 @@ private slots:
                             "action) from (select table_name, action, count(*) as n " + recorded +
                             " group by table_name, action) c")
                      .toString(),
-                 QString("h_tabel D 4, h_tabel I 4"));
+                 QString("h_tabel U 4"));
         QCOMPARE(db->count("select count(distinct txid) " + recorded), 1);
-        QCOMPARE(db->count("select count(*) " + recorded + " and role = 'foreman'"), 8);
+        QCOMPARE(db->count("select count(*) " + recorded + " and role = 'foreman'"), 4);
+
+        const int afterFirst = db->count("select max(id) from accounts_dep.history");
+        timesheets::rebuildMonth(*dm, 3, 2024, [](int, int) {});
+        QCOMPARE(db->count("select max(id) from accounts_dep.history"), afterFirst);
     }
 
     // The program's role reads the history; it cannot write, change, delete or empty it other than through
