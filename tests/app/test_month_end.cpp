@@ -5,6 +5,7 @@
 #include "Locale.h"
 #include "MonthTimesheet.h"
 #include "PeriodReports.h"
+#include "ScopedLocale.h"
 #include "Unit1.h"
 #include "Unit16.h"
 #include "Unit18.h"
@@ -20,8 +21,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -71,6 +71,8 @@ QString timesheetRows(const TestDatabase &db)
 class TestMonthEnd : public QObject {
     Q_OBJECT
 
+    // The default locale before the workstation's is installed, put back when the tests end.
+    const ScopedLocale keptLocale;
     std::unique_ptr<TestDatabase> db;
     QTemporaryDir dir;
     int ivanov = 0, petrov = 0;
@@ -148,7 +150,7 @@ private slots:
         QVERIFY(done.err.contains("Excel (2 из 2)"));
 
         AppHarness app(*db);
-        app.dialogs->onModal<TForm18>([](TForm18 *f) { QTest::mouseClick(f->Button6, Qt::LeftButton); });
+        app.dialogs->onModal<TForm18>([](TForm18 *f) { click(f->Button6); });
         app.login("9583", [](TForm1 *j) { j->N10->trigger(); });
         QCOMPARE(app.openedWorkbooks.size(), 1);
         const testing::XlsxSheet screen = testing::readXlsx(app.openedWorkbooks[0]);

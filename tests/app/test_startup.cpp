@@ -10,8 +10,7 @@
 #include <QTimer>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 const QString Options =

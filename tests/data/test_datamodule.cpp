@@ -1,6 +1,6 @@
 // The data module: its named queries on the real schema, CheckExists and FixDecimal.
 #include "Connection.h"
-#include "ScriptedDialogs.h"
+#include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "Unit6.h"
 
@@ -9,7 +9,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::TestDatabase;
+using namespace testing;
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -105,7 +105,7 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(int, result);
-        auto dialogs = ScriptedDialogs::install();
+        auto dialogs = testing::ScriptedMessages::install();
         for (int i = 0; i < rows; ++i)
             db->addWorker("О'Брайен");
         Params p;

@@ -16,8 +16,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -212,7 +211,7 @@ private slots:
             j->DateT->setDate(InMarch);
             j->DateTChange();
             QCOMPARE(j->DBGrid2->model()->rowCount(), 1);
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            click(j->Button3);
             QCOMPARE(j->DBGrid2->model()->rowCount(), 1);
         });
         QCOMPARE(app.dialogs->errors, QStringList());

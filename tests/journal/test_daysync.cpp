@@ -6,7 +6,7 @@
 #include <QTest>
 #include <thread>
 
-using testing::TestDatabase;
+using namespace testing;
 
 class TestDaySync : public QObject {
     Q_OBJECT

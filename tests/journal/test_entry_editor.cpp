@@ -22,49 +22,31 @@
 #include <QTimer>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 namespace {
 
 const QDate Wednesday(2024, 3, 6);
 const QDate Saturday(2024, 3, 9);
 
-// Queues the worker picker's answer: the row of the worker, then "Выбрать".
-void queueWorkerPick(AppHarness &app, int worker)
-{
-    app.dialogs->onModal<TForm5>([worker](TForm5 *list) {
-        QVERIFY(DataModule6->Workers.locate("id", worker));
-        QCOMPARE(list->Button2->text(), QString("Выбрать"));
-        QTest::mouseClick(list->Button2, Qt::LeftButton);
-    });
-}
-
 void queueOperationPick(AppHarness &app, int operation)
 {
     app.dialogs->onModal<TForm4>([operation](TForm4 *list) {
         QVERIFY(DataModule6->Oper.locate("id", operation));
-        QTest::mouseClick(list->Button2, Qt::LeftButton);
+        click(list->Button2);
     });
 }
 
 // Queues an editor showing that picks the worker and the operation, then runs the rest of the script.
 void queueEntry(AppHarness &app, int worker, int operation, std::function<void(TForm11 *)> rest)
 {
-    queueWorkerPick(app, worker);
+    queueWorkerPick(app, worker, WorkerPicker::ForShiftEntry);
     queueOperationPick(app, operation);
     app.dialogs->onModal<TForm11>([rest](TForm11 *e) {
-        QTest::mouseClick(e->Button3, Qt::LeftButton);
-        QTest::mouseClick(e->Button4, Qt::LeftButton);
+        click(e->Button3);
+        click(e->Button4);
         rest(e);
     });
-}
-
-void setBox(QLineEdit *box, const QString &text)
-{
-    box->clear();
-    typeText(box, text);
 }
 
 } // namespace
@@ -98,17 +80,17 @@ private slots:
     void newEntryEndToEnd()
     {
         AppHarness app(*db);
-        queueWorkerPick(app, worker);
+        queueWorkerPick(app, worker, WorkerPicker::ForShiftEntry);
         queueOperationPick(app, op);
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
             QCOMPARE(e->windowTitle(), QString("Заведение новой позиции"));
             QCOMPARE(e->DTimeP->date(), Wednesday);
             QCOMPARE(e->Edit4->text(), QString("0"));
             QCOMPARE(e->Edit6->text(), QString("0"));
-            QTest::mouseClick(e->Edit1, Qt::LeftButton); // a click on the name opens the worker picker
+            click(e->Edit1); // a click on the name opens the worker picker
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
             QCOMPARE(e->WorkerId, worker);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            click(e->Button4);
             QCOMPARE(e->OperId, op);
             QCOMPARE(e->IzdelId, product);
             QCOMPARE(e->Edit2->text(), QString("Вагонка 12х96; Строжка; Готовая продукция"));
@@ -120,14 +102,14 @@ private slots:
             QCOMPARE(e->Edit9->text(), QString("44.4444"));
             setBox(e->Edit6, "8");
             setBox(e->Edit4, "1");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(!e->isVisible());
             for (QLineEdit *box : {e->Edit1, e->Edit2, e->Edit3, e->Edit4, e->Edit5, e->Edit6, e->Edit7, e->Edit8, e->Edit9})
                 QVERIFY(box->text().isEmpty());
         });
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->RadioButton3, Qt::LeftButton);
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            click(j->RadioButton3);
+            click(j->Button1);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 1);
             QCOMPARE(j->DBGrid2->cellText(0, "fio"), QString("О'Брайен Патрик"));
             QCOMPARE(j->DBGrid2->cellText(0, "summa"), QString("29.63")); // (3 − 1) × 14.8148
@@ -173,13 +155,13 @@ private slots:
         queueOperationPick(app, painting);
         QString shown;
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            click(e->Button4);
             shown = e->Edit7->text();
         });
         app.login("9583", [&](TForm1 *j) {
             QRadioButton *buttons[] = {j->RadioButton1, j->RadioButton2, j->RadioButton3, j->RadioButton4};
-            QTest::mouseClick(buttons[shift - 1], Qt::LeftButton);
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            click(buttons[shift - 1]);
+            click(j->Button1);
         });
         QCOMPARE(shown, price);
     }
@@ -194,7 +176,7 @@ private slots:
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
             QVERIFY(Form1->CBox1->isChecked());
             e->DTimeP->setDate(Saturday.addDays(-1));
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            click(e->Button4);
             setBox(e->Edit3, "3");
             e->Edit6Exit();
             QCOMPARE(e->Edit7->text(), QString("5"));
@@ -205,18 +187,18 @@ private slots:
             e->DTimeP->setDate(Saturday.addDays(-3)); // Wednesday
             QCOMPARE(e->Price, 5.0);
             QCOMPARE(e->Edit9->text(), QString("15"));
-            QTest::mouseClick(e->Button2, Qt::LeftButton);
+            click(e->Button2);
         });
         // Opened again to change nothing but the date, the editor keeps the price it was given.
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
             e->Price = 7.2;
             e->DTimeP->setDate(Saturday.addDays(-1));
             QCOMPARE(e->Price, 7.2);
-            QTest::mouseClick(e->Button2, Qt::LeftButton);
+            click(e->Button2);
         });
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            click(j->Button1);
+            click(j->Button1);
         });
         QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
     }
@@ -224,43 +206,43 @@ private slots:
     void paintingNeedsAColour()
     {
         AppHarness app(*db);
-        queueWorkerPick(app, worker);
+        queueWorkerPick(app, worker, WorkerPicker::ForShiftEntry);
         queueOperationPick(app, painting);
         queueOperationPick(app, op);
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
-            QTest::mouseClick(e->Button3, Qt::LeftButton);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            click(e->Button3);
+            click(e->Button4);
             QVERIFY(e->Edit5->isEnabled());
             QVERIFY(e->Label6->isEnabled());
             setBox(e->Edit3, "10");
             setBox(e->Edit6, "4");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(e->isVisible());
             QCOMPARE(app.dialogs->messages.size(), 1);
             QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
             QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
             setBox(e->Edit5, "3005");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 3005);
 
         // Another operation: the colour box is emptied and disabled, and 0 is stored.
         AppHarness again(*db);
-        queueWorkerPick(again, worker);
+        queueWorkerPick(again, worker, WorkerPicker::ForShiftEntry);
         queueOperationPick(again, op);
         again.dialogs->onModal<TForm11>([&](TForm11 *e) {
             e->Edit5->setEnabled(true);
             e->Edit5->setText("77");
-            QTest::mouseClick(e->Button3, Qt::LeftButton);
-            QTest::mouseClick(e->Button4, Qt::LeftButton);
+            click(e->Button3);
+            click(e->Button4);
             QVERIFY(!e->Edit5->isEnabled());
             QVERIFY(e->Edit5->text().isEmpty());
             setBox(e->Edit3, "10");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
         });
-        again.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        again.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 0);
         QCOMPARE(entryColumn("time").toInt(), 0); // hours left at "0" are accepted
     }
@@ -292,12 +274,12 @@ private slots:
             e->Edit3->setText(quantity);
             e->Edit4->setText(rejects);
             e->Edit6->setText(hours);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(e->isVisible());
             QCOMPARE(e->Edit3->text(), quantity);
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, message);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -315,7 +297,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(e));
             e->Edit3->clear();
             e->Edit6->clear();
-            QTest::mouseClick(e->Edit3, Qt::LeftButton);
+            click(e->Edit3);
             QVERIFY(e->Edit3->hasFocus());
             const auto previous = setMessageBackend(std::make_shared<QtMessageBackend>());
             for (int press = 0; press < 2; ++press) {
@@ -336,9 +318,9 @@ private slots:
                 QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
             }
             setMessageBackend(previous);
-            QTest::mouseClick(e->Button2, Qt::LeftButton);
+            click(e->Button2);
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(seen, (QStringList{"Все поля должны быть заполнены!", "Все поля должны быть заполнены!"}));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
@@ -352,12 +334,12 @@ private slots:
             queueEntry(app, worker, painting, [colour](TForm11 *e) {
                 setBox(e->Edit3, "4");
                 setBox(e->Edit5, colour);
-                QTest::mouseClick(e->Button1, Qt::LeftButton);
+                click(e->Button1);
             });
         }
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
-            QTest::mouseClick(j->Button1, Qt::LeftButton);
+            click(j->Button1);
+            click(j->Button1);
         });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("Позиция с такими параметрами уже заведена!"));
@@ -376,10 +358,10 @@ private slots:
             QCOMPARE(e->Edit7->text(), QString("12.3457"));
             QCOMPARE(e->Edit9->text(), QString("123.457"));
             QCOMPARE(e->Edit6->text(), QString("8"));
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button2, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
         QVERIFY(app.dialogs->messages.isEmpty());
         QCOMPARE(db->scalar(QString("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QString("да"));
         QCOMPARE(db->scalar("select vvod from accounts_dep.smena").toDateTime(), QDateTime(Wednesday, QTime(0, 0)));
@@ -397,11 +379,11 @@ private slots:
         AppHarness app(*db);
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
             e->DTimeP->setDate(yesterday);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
         });
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->RadioButton2, Qt::LeftButton);
-            QTest::mouseClick(j->Button2, Qt::LeftButton);
+            click(j->RadioButton2);
+            click(j->Button2);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 0);
         });
         QCOMPARE(db->dayCell(worker, "smena", 2, yesterday).toInt(), 6);
@@ -415,12 +397,12 @@ private slots:
         AppHarness app(*db);
         queueEntry(app, worker, op, [&](TForm11 *e) {
             setBox(e->Edit3, "5");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QVERIFY(e->isVisible());
             QCOMPARE(e->Edit3->text(), QString("5"));
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -447,13 +429,13 @@ private slots:
         app.dialogs->onModal<TForm11>([&](TForm11 *e) {
             db->exec(elsewhere);
             setBox(e->Edit6, "5");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            click(e->Button1);
             QCOMPARE(e->isVisible(), expected != "saved");
             if (expected != "saved")
                 QCOMPARE(e->Edit6->text(), QString("5"));
             e->close();
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button2, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
         const auto outcome = expected == "changed" ? DaySync::Outcome::Changed : DaySync::Outcome::Deleted;
         if (expected == "saved") {
             QVERIFY(app.dialogs->messages.isEmpty());
@@ -476,7 +458,7 @@ private slots:
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button1, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
 };

@@ -1,5 +1,6 @@
 // Number rules of the entry editor: rounding, price text, the painting rule and column limits.
 #include "EntryRules.h"
+#include "ScopedLocale.h"
 
 #include <QDate>
 #include <QTest>
@@ -30,10 +31,12 @@ private slots:
 
     void priceBoxesUseTheWorkstationSeparator()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QCOMPARE(displayNumber(round4(3 * 12.345678)), QString("37,037"));
-        QCOMPARE(priceText(12.345678), QString("12.3457"));
-        QLocale::setDefault(QLocale::c());
+        {
+            const testing::ScopedLocale russian(testing::RussianLocale);
+            QCOMPARE(displayNumber(round4(3 * 12.345678)), QString("37,037"));
+            QCOMPARE(priceText(12.345678), QString("12.3457"));
+        }
+        const testing::ScopedLocale c(QLocale::c());
         QCOMPARE(displayNumber(round4(3 * 12.345678)), QString("37.037"));
     }
 

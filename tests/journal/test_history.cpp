@@ -16,20 +16,11 @@
 #include <QTest>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
 const QDate InMarch(2024, 3, 5);
-
-QStringList gridColumn(DbGrid *grid, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        values << grid->cellText(r, field);
-    return values;
-}
 
 } // namespace
 
@@ -160,9 +151,9 @@ private slots:
         QStringList quantities, actions, roles;
         QList<bool> marked;
         app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
-            quantities = gridColumn(h->DBGrid1, "kol_vo");
-            actions = gridColumn(h->DBGrid1, "action");
-            roles = gridColumn(h->DBGrid1, "role");
+            quantities = shown(h->DBGrid1, "kol_vo");
+            actions = shown(h->DBGrid1, "action");
+            roles = shown(h->DBGrid1, "role");
             for (int row = 0; row < 3; ++row)
                 for (const QString field : {"kol_vo", "ok", "fio"})
                     marked << TEntryHistory::DBGrid1DrawColumnCell(h->Versions, row, field).background.has_value();
@@ -170,7 +161,7 @@ private slots:
         app.login("9583", [](TForm1 *j) {
             j->DateT->setDate(InMarch);
             j->DateTChange();
-            QTest::mouseClick(j->HistoryButton, Qt::LeftButton);
+            click(j->HistoryButton);
         });
         QCOMPARE(app.dialogs->errors, QStringList());
         QCOMPARE(quantities, QStringList({"12", "12", "10"}));
@@ -195,7 +186,7 @@ private slots:
                 h->ComboBox1->setCurrentIndex(table);
                 h->ComboBox2->setCurrentIndex(role);
                 h->ComboBox3->setCurrentIndex(h->ComboBox3->findText(workstation));
-                QTest::mouseClick(h->Button1, Qt::LeftButton);
+                click(h->Button1);
                 rows[name] = h->DBGrid1->model()->rowCount();
             };
             show("all", 0, 0, "Все рабочие места");
@@ -203,9 +194,9 @@ private slots:
             show("foreman", 0, h->ComboBox2->findData("foreman"), "Все рабочие места");
             show("no role", 0, h->ComboBox2->findData("-"), "Все рабочие места");
             show("склад-2", 0, 0, "склад-2");
-            QCOMPARE(gridColumn(h->DBGrid1, "changes"),
+            QCOMPARE(shown(h->DBGrid1, "changes"),
                      QStringList({"fio: Смирнова Ольга Ивановна → Смирнова О. И."}));
-            QCOMPARE(gridColumn(h->DBGrid1, "table_name"), QStringList({"Рабочие"}));
+            QCOMPARE(shown(h->DBGrid1, "table_name"), QStringList({"Рабочие"}));
         });
         app.login("9583", [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
         QCOMPARE(app.dialogs->errors, QStringList());

@@ -22,8 +22,7 @@
 #include <thread>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -49,14 +48,6 @@ QString enabledControls(TForm1 *j)
         if (a->isEnabled())
             on << name;
     return on.join(",");
-}
-
-QStringList gridColumn(TForm1 *j, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < j->DBGrid2->model()->rowCount(); ++r)
-        values << j->DBGrid2->cellText(r, field);
-    return values;
 }
 
 } // namespace
@@ -156,7 +147,7 @@ private slots:
         QCOMPARE(Form23->Edit1->displayText(), QString("****"));
         QVERIFY(!Form23->Timer1->isActive());
         QCOMPARE(Form23->Timer1->interval(), 5000);
-        QTest::mouseClick(Form23->Button2, Qt::LeftButton);
+        click(Form23->Button2);
         QVERIFY(app.ended());
     }
 
@@ -172,25 +163,25 @@ private slots:
         app.login("9583", [&](TForm1 *j) {
             QCOMPARE(j->DateT->date(), Wednesday);
             QVERIFY(!j->CBox1->isChecked());
-            QCOMPARE(gridColumn(j, "fio"), (QStringList{"Иванов Иван Иванович", "Петров Пётр Петрович"}));
-            QCOMPARE(gridColumn(j, "summa"), (QStringList{QLocale().toString(8.33), QLocale().toString(15)}));
-            QCOMPARE(gridColumn(j, "kol_vo"), (QStringList{"27", "10"}));
+            QCOMPARE(shown(j->DBGrid2, "fio"), (QStringList{"Иванов Иван Иванович", "Петров Пётр Петрович"}));
+            QCOMPARE(shown(j->DBGrid2, "summa"), (QStringList{QLocale().toString(8.33), QLocale().toString(15)}));
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), (QStringList{"27", "10"}));
 
-            QTest::mouseClick(j->RadioButton4, Qt::LeftButton);
+            click(j->RadioButton4);
             QCOMPARE(j->CurSmena, 4);
             QCOMPARE(j->DBGrid2->dataset(), &DataModule6->Smena4);
-            QCOMPARE(gridColumn(j, "summa"), (QStringList{QLocale().toString(7.5)}));
+            QCOMPARE(shown(j->DBGrid2, "summa"), (QStringList{QLocale().toString(7.5)}));
             QVERIFY(j->RadioButton4->font().bold());
             QVERIFY(!j->RadioButton1->font().bold());
             QCOMPARE(j->RadioButton4->palette().color(QPalette::Window), QColor(0, 0x80, 0));
             QVERIFY(j->RadioButton1->palette().color(QPalette::Window) != QColor(0, 0x80, 0));
 
             // Typing a date reloads nothing until Enter.
-            QTest::mouseClick(j->RadioButton1, Qt::LeftButton);
+            click(j->RadioButton1);
             j->DateT->setDate(Wednesday.addDays(-1));
-            QCOMPARE(gridColumn(j, "kol_vo").size(), 2);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo").size(), 2);
             QTest::keyClick(j->DateT, Qt::Key_Return);
-            QCOMPARE(gridColumn(j, "kol_vo"), QStringList{"7"});
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), QStringList{"7"});
         });
         QVERIFY(app.dialogs->problems.isEmpty());
         QVERIFY(app.dialogs->errors.isEmpty());
@@ -269,7 +260,7 @@ private slots:
     {
         AppHarness app(*db);
         app.login("9583", [&](TForm1 *j) {
-            QVERIFY(gridColumn(j, "fio").isEmpty());
+            QVERIFY(shown(j->DBGrid2, "fio").isEmpty());
             db->addEntry(ivanov, op, 1, Wednesday, 8);
             QTest::mouseClick(j->DateT, Qt::LeftButton, {}, QPoint(j->DateT->width() - 6, j->DateT->height() / 2));
             QCalendarWidget *calendar = j->DateT->calendarWidget();
@@ -281,7 +272,7 @@ private slots:
             QCOMPARE(month->text(), QLocale(QLocale::Russian).standaloneMonthName(3));
             QTest::keyClick(calendar, Qt::Key_Escape);
             QVERIFY(!calendar->isVisible());
-            QCOMPARE(gridColumn(j, "fio"), QStringList{"Иванов Иван Иванович"});
+            QCOMPARE(shown(j->DBGrid2, "fio"), QStringList{"Иванов Иван Иванович"});
             QCOMPARE(j->DateT->date(), Wednesday);
         });
         QVERIFY(app.dialogs->errors.isEmpty());
@@ -292,7 +283,7 @@ private slots:
         db->addEntry(ivanov, op, 1, Wednesday, 8);
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::No);
-        app.login("9583", [&](TForm1 *j) { QTest::mouseClick(j->Button3, Qt::LeftButton); });
+        app.login("9583", [&](TForm1 *j) { click(j->Button3); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("Удалить позицию из списка?"));
         QCOMPARE(app.dialogs->messages[0].title, QString("Удаление"));
@@ -310,20 +301,20 @@ private slots:
         app.dialogs->answer(MsgAnswer::Yes);
         app.dialogs->answer(MsgAnswer::Yes);
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->RadioButton2, Qt::LeftButton);
-            QCOMPARE(gridColumn(j, "kol_vo"), (QStringList{"10", "20"}));
+            click(j->RadioButton2);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), (QStringList{"10", "20"}));
             j->DBGrid2->dataset()->setRecNo(1);
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
-            QCOMPARE(gridColumn(j, "kol_vo"), QStringList{"20"});
+            click(j->Button3);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), QStringList{"20"});
             QCOMPARE(db->dayCell(ivanov, "smena", 2, Wednesday).toInt(), 4);
 
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
-            QVERIFY(gridColumn(j, "kol_vo").isEmpty());
+            click(j->Button3);
+            QVERIFY(shown(j->DBGrid2, "kol_vo").isEmpty());
             QVERIFY(db->dayCell(ivanov, "smena", 2, Wednesday).isNull());
             QCOMPARE(db->dayCell(ivanov, "smena", 2, QDate(2024, 3, 5)).toInt(), 7);
 
             // Empty list: nothing is asked.
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            click(j->Button3);
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QVERIFY(app.dialogs->problems.isEmpty());
@@ -338,7 +329,7 @@ private slots:
         app.dialogs->answer(MsgAnswer::Yes);
         app.login("9583", [&](TForm1 *j) {
             j->DateT->setDate(Wednesday.addDays(1)); // typed, no Enter: the list still shows Wednesday
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
+            click(j->Button3);
         });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
         QVERIFY(db->dayCell(ivanov, "smena", 1, Wednesday).isNull());
@@ -382,13 +373,13 @@ private slots:
             Dataset pid(DataModule6->ADO_DB, "select pg_backend_pid() as pid");
             pid.open();
             db->exec(QString("select pg_terminate_backend(%1)").arg(pid.toInt("pid")));
-            QTest::mouseClick(j->Button8, Qt::LeftButton);
+            click(j->Button8);
             QCOMPARE(app.dialogs->errors.size(), 1);
             QVERIFY2(app.dialogs->errors[0].startsWith(platform::ConnectionLostText), qPrintable(app.dialogs->errors[0]));
             QVERIFY2(app.dialogs->errors[0].contains("terminat"), qPrintable(app.dialogs->errors[0]));
-            QTest::mouseClick(j->Button8, Qt::LeftButton);
+            click(j->Button8);
             QCOMPARE(app.dialogs->errors.size(), 1);
-            QCOMPARE(gridColumn(j, "time"), QStringList{"8"});
+            QCOMPARE(shown(j->DBGrid2, "time"), QStringList{"8"});
         });
     }
 
@@ -401,8 +392,8 @@ private slots:
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->Button3, Qt::LeftButton);
-            QCOMPARE(gridColumn(j, "kol_vo").size(), 1);
+            click(j->Button3);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo").size(), 1);
         });
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
@@ -417,18 +408,16 @@ private slots:
         app.login("prumf", [&](TForm1 *j) {
             j->DBGrid2->dataset()->setRecNo(2);
             j->DBGrid2DblClick();
-            QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
+            QCOMPARE(shown(j->DBGrid2, "ok"), (QStringList{"no", "no"}));
             QCOMPARE(j->DBGrid2->dataset()->recNo(), 2);
             // With the mouse: on a row, and on the empty grid below the rows (the current row is meant).
             QWidget *cells = j->DBGrid2->viewport();
             const QPoint firstRow = j->DBGrid2->visualRect(j->DBGrid2->model()->index(0, 3)).center();
-            QTest::mouseClick(cells, Qt::LeftButton, {}, firstRow);
-            QTest::mouseDClick(cells, Qt::LeftButton, {}, firstRow);
-            QCOMPARE(gridColumn(j, "ok"), (QStringList{"ok", "no"}));
+            doubleClick(cells, firstRow);
+            QCOMPARE(shown(j->DBGrid2, "ok"), (QStringList{"ok", "no"}));
             const QPoint belowRows(firstRow.x(), cells->height() - 10);
-            QTest::mouseClick(cells, Qt::LeftButton, {}, belowRows);
-            QTest::mouseDClick(cells, Qt::LeftButton, {}, belowRows);
-            QCOMPARE(gridColumn(j, "ok"), (QStringList{"no", "no"}));
+            doubleClick(cells, belowRows);
+            QCOMPARE(shown(j->DBGrid2, "ok"), (QStringList{"no", "no"}));
             QCOMPARE(j->DBGrid2->dataset()->recNo(), 1);
         });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where ok='no'"), 2);

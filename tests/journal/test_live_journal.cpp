@@ -23,9 +23,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 namespace {
 
@@ -253,7 +251,7 @@ private slots:
             app.dialogs->answer(MsgAnswer::Yes);
             QTest::keyClick(j->DBGrid2, Qt::Key_Delete);
             QVERIFY(matches(1));
-            QTest::mouseClick(j->RadioButton2, Qt::LeftButton);
+            click(j->RadioButton2);
             QVERIFY(matches(2));
         });
         QVERIFY(app.dialogs->errors.isEmpty());
@@ -346,7 +344,7 @@ private slots:
                 QVERIFY(e->Edit3->hasFocus() || !e->isActiveWindow());
                 typeText(e->Edit3, quantity);
                 typeText(e->Edit4, "0");
-                QTest::mouseClick(e->Button1, Qt::LeftButton);
+                click(e->Button1);
             };
         };
         auto skip = [&](TForm11 *e) {
@@ -358,7 +356,7 @@ private slots:
         app.dialogs->answer(MsgAnswer::Yes);
         app.dialogs->onModal<TForm11>(save("10"));
         app.login("9583", [&](TForm1 *j) {
-            QTest::mouseClick(j->RadioButton3, Qt::LeftButton);
+            click(j->RadioButton3);
             QVERIFY(j->CBox1->isChecked());
             j->RepeatCrew->trigger();
             QCOMPARE(j->DateT->date(), Saturday);

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-using testing::TestDatabase;
+using namespace testing;
 
 class TestWorkstations : public QObject {
     Q_OBJECT

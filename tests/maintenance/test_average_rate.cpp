@@ -3,8 +3,7 @@
 #include "MaintenanceTesting.h"
 
 using namespace maintenance_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 class TestAverageRate : public QObject {
     Q_OBJECT

@@ -4,13 +4,11 @@
 #include "MaintenanceTesting.h"
 
 #include "DbLookupCombo.h"
-
-#include <QLocale>
+#include "ScopedLocale.h"
 
 using namespace platform;
 using namespace maintenance_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -54,11 +52,7 @@ private slots:
         w1 = db->addWorker("Андреев Андрей");
         w2 = db->addWorker("Борисов Борис");
     }
-    void cleanup()
-    {
-        QLocale::setDefault(QLocale::c());
-        db.reset();
-    }
+    void cleanup() { db.reset(); }
 
     void newEntriesOfBothKindsAndTheirTimesheetRows()
     {
@@ -69,7 +63,7 @@ private slots:
             QCOMPARE(list->DTPcker1->date(), March12);
             QCOMPARE(list->fatigue.recordCount(), 0);
 
-            queueWorkerPick(app, w1);
+            queueWorkerPick(app, w1, WorkerPicker::ForMaintenance);
             queueGroupPick(app, 501);
             inEditor(app, list->Button5, [&](TForm24 *e) {
                 QCOMPARE(e->windowTitle(), QString("Хоз. работы/среднесдельная (24)"));
@@ -88,15 +82,15 @@ private slots:
                 click(e->Button1);
                 QVERIFY(!e->isVisible());
             });
-            QCOMPARE(shown(list, "fio"), QStringList{"Андреев Андрей"});
-            QCOMPARE(shown(list, "s_caption"), QStringList{"Вагонка"});
-            QCOMPARE(shown(list, "vid"), QStringList{"Хоз. работы"});
-            QCOMPARE(shown(list, "price"), QStringList{"250"});
-            QCOMPARE(shown(list, "cnt"), QStringList{"3"});
-            QCOMPARE(shown(list, "summ"), QStringList{"750"});
+            QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Андреев Андрей"});
+            QCOMPARE(shown(list->DBGrid1, "s_caption"), QStringList{"Вагонка"});
+            QCOMPARE(shown(list->DBGrid1, "vid"), QStringList{"Хоз. работы"});
+            QCOMPARE(shown(list->DBGrid1, "price"), QStringList{"250"});
+            QCOMPARE(shown(list->DBGrid1, "cnt"), QStringList{"3"});
+            QCOMPARE(shown(list->DBGrid1, "summ"), QStringList{"750"});
 
             // The same worker's work at the average rate on that day: a row of its own kind.
-            queueWorkerPick(app, w1);
+            queueWorkerPick(app, w1, WorkerPicker::ForMaintenance);
             queueGroupPick(app, 502);
             inEditor(app, list->Button5, [&](TForm24 *e) {
                 QVERIFY(e->Edit1->text().isEmpty() && e->Edit2->text().isEmpty());
@@ -113,7 +107,7 @@ private slots:
 
             // Another date lists that date's entries only.
             list->DTPcker1->setDate(March12.addDays(-1));
-            QCOMPARE(shown(list, "fio"), QStringList{"Борисов Борис"});
+            QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Борисов Борис"});
         });
         QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
         QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
@@ -154,7 +148,7 @@ private slots:
         AppHarness app(*db);
         inList(app, March12, [&](TForm25 *list) {
             if (pickWorker)
-                queueWorkerPick(app, w1);
+                queueWorkerPick(app, w1, WorkerPicker::ForMaintenance);
             if (pickGroup)
                 queueGroupPick(app, 501);
             inEditor(app, list->Button5, [&](TForm24 *e) {
@@ -180,7 +174,7 @@ private slots:
     // shift, and sets the day to the new total; "Добавить" afterwards adds a new entry again.
     void changeRewritesHoursAndRateAndKeepsTheDate()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const ScopedLocale russian(RussianLocale);
         const int a = addMaintenance(w1, 7777, 501, March12, 3);
         addMaintenance(w1, 7777, 502, March12, 2);
         addTimesheetRow(w1, 7777, "d11, d12", "4, 5");
@@ -203,7 +197,7 @@ private slots:
                 click(e->Button1);
                 QVERIFY(!e->isVisible());
             });
-            queueWorkerPick(app, w2);
+            queueWorkerPick(app, w2, WorkerPicker::ForMaintenance);
             queueGroupPick(app, 501);
             inEditor(app, list->Button5, [&](TForm24 *e) {
                 QCOMPARE(e->Tag, 0);
@@ -228,14 +222,14 @@ private slots:
         addTimesheetRow(w1, 7777, "d12", "4");
         AppHarness app(*db);
         inList(app, March12, [&](TForm25 *list) {
-            queueWorkerPick(app, w2);
+            queueWorkerPick(app, w2, WorkerPicker::ForMaintenance);
             inEditor(app, list->Button6, [&](TForm24 *e) {
                 click(e->Button3);
                 e->cb_type_work->setCurrentIndex(e->cb_type_work->findText("Ср. сдельная"));
                 click(e->Button1);
             });
-            QCOMPARE(shown(list, "fio"), QStringList{"Борисов Борис"});
-            QCOMPARE(shown(list, "vid"), QStringList{"Ср. сдельная"});
+            QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Борисов Борис"});
+            QCOMPARE(shown(list->DBGrid1, "vid"), QStringList{"Ср. сдельная"});
         });
         QCOMPARE(entryColumn(a, "concat_ws(' ', id_p, id_o, cnt, price)").toString(),
                  QString("%1 7778 4 0.0000").arg(w2));
@@ -280,7 +274,7 @@ private slots:
             click(list->Button7);
             QCOMPARE(db->dayCell(w1, "i_type", 7777, March12).toInt(), 0);
             // The worker without a timesheet row of the month keeps having none.
-            QCOMPARE(shown(list, "fio"), QStringList{"Борисов Борис"});
+            QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Борисов Борис"});
             click(list->Button7);
             QCOMPARE(list->fatigue.recordCount(), 0);
             click(list->Button7);
@@ -319,7 +313,7 @@ private slots:
                 return;
             }
             if (action == "add") {
-                queueWorkerPick(app, w1);
+                queueWorkerPick(app, w1, WorkerPicker::ForMaintenance);
                 queueGroupPick(app, 502);
             }
             inEditor(app, action == "add" ? list->Button5 : list->Button6, [&](TForm24 *e) {
@@ -333,7 +327,7 @@ private slots:
                 QCOMPARE(e->Edit6->text(), QString("6"));
             });
             if (action == "change")
-                QCOMPARE(shown(list, "cnt"), QStringList{"3"});
+                QCOMPARE(shown(list->DBGrid1, "cnt"), QStringList{"3"});
         });
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));

@@ -1,7 +1,8 @@
 // Spreadsheet export: the workbook as written and read back, its file, and the messages of its failures.
 #include "Clock.h"
 #include "Office.h"
-#include "ScriptedDialogs.h"
+#include "ScopedLocale.h"
+#include "ScriptedMessages.h"
 #include "Spreadsheet.h"
 #include "XlsxReadBack.h"
 
@@ -14,7 +15,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::readXlsx;
+using namespace testing;
 
 class TestOffice : public QObject {
     Q_OBJECT
@@ -22,12 +23,12 @@ class TestOffice : public QObject {
     QString folder;
     QStringList opened;
     bool openerWorks = true;
-    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::shared_ptr<ScriptedMessages> dialogs;
 
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs::install();
+        dialogs = ScriptedMessages::install();
         folder = temp.filePath(QString("Документы %1").arg(QTest::currentTestFunction()));
         office::setExportFolder(folder);
         opened.clear();
@@ -84,13 +85,11 @@ private slots:
 
     void numericLookingTextTakesTheWorkstationSeparator()
     {
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const ScopedLocale russian(testing::RussianLocale);
         double comma = 0, point = 0;
         const bool commaNumeric = looksNumeric("-1,5e2", &comma);
         const bool pointNumeric = looksNumeric("2.25", &point);
         const bool twoSeparators = looksNumeric("1,5.2");
-        QLocale::setDefault(before);
         QVERIFY(commaNumeric);
         QCOMPARE(comma, -150.0);
         QVERIFY(pointNumeric);
@@ -195,7 +194,7 @@ private slots:
             QCOMPARE(result, -1);
         }
         QCOMPARE(dialogs->messages.size(), 2);
-        for (const ScriptedDialogs::Message &m : dialogs->messages) {
+        for (const ScriptedMessages::Message &m : dialogs->messages) {
             QCOMPARE(m.title, title);
             QCOMPARE(m.text, QString("Ошибка при записи: лист %1, столбец %2, строка %3").arg(sheet).arg(column).arg(row));
             QVERIFY(m.icon == MsgIcon::Error && m.buttons == MsgButtons::Ok);
@@ -228,7 +227,7 @@ private slots:
         QCOMPARE(second.value(3), QDir::toNativeSeparators(path));
         QVERIFY2(second.value(4).startsWith("В неё нельзя записать: " + reason) && second.value(4).size() > 25,
                  qPrintable(second.value(4)));
-        for (const ScriptedDialogs::Message &m : dialogs->messages)
+        for (const ScriptedMessages::Message &m : dialogs->messages)
             QVERIFY(m.title == "Ошибка" && m.icon == MsgIcon::Error);
         // The caller stops; a later "show" has nothing to show.
         QCOMPARE(ExcelSetVisible(true), 1);

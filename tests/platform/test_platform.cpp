@@ -5,7 +5,7 @@
 #include "DbGrid.h"
 #include "Messages.h"
 #include "QtDialogs.h"
-#include "ScriptedDialogs.h"
+#include "ScriptedMessages.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QTimer>
 
 using namespace platform;
-using testing::TestDatabase;
+using namespace testing;
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -274,7 +274,7 @@ private slots:
 
     void guardShowsErrorsWithServerText()
     {
-        auto dialogs = ScriptedDialogs::install();
+        auto dialogs = testing::ScriptedMessages::install();
         const bool ok = guarded([this] { execute(*conn, "select 1/0"); });
         QVERIFY(!ok);
         QCOMPARE(dialogs->errors.size(), 1);

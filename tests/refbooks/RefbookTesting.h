@@ -1,73 +1,84 @@
-// What the reference book tests share: the journal logged in with full rights, windows run under a script,
-// and reading and choosing rows of a grid.
+// What the reference book tests share: windows run under a script, opened directly or from a menu item; a small
+// catalogue of operations and the norms grid typed into.
 #pragma once
 
-#include "AccessRoles.h"
-#include "AppHarness.h"
-#include "DbGrid.h"
-#include "Unit1.h"
+#include "EditGrid.h"
+#include "ScreenHarness.h"
+#include "ScreenTesting.h"
 
-#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace refbooks_testing {
 
 // Runs script while the modal window F that open() shows is up.
 template <typename F>
-void whileShown(testing::AppHarness &app, const std::function<void()> &open, std::function<void(F *)> script)
+void whileShown(testing::ScreenHarness &app, const std::function<void()> &open, std::function<void(F *)> script)
 {
     app.dialogs->onModal<F>(std::move(script));
     open();
 }
 
-// Logs in with full rights and runs script while the journal is shown.
-inline void inJournal(testing::AppHarness &app, std::function<void(TForm1 *)> script)
-{
-    app.login(FullCodes[1], std::move(script));
-}
-
-// Opens the list F from the journal's menu item and runs script while it is shown.
+// Opens the list F from a menu item and runs script while it is shown.
 template <typename F>
-void fromMenu(testing::AppHarness &app, QAction *item, std::function<void(F *)> script)
+void fromMenu(testing::ScreenHarness &app, QAction *item, std::function<void(F *)> script)
 {
     whileShown<F>(app, [item] { item->trigger(); }, std::move(script));
-}
-
-inline void click(QAbstractButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// The texts a grid shows in one column, top to bottom.
-inline QStringList shown(const platform::DbGrid *grid, const QString &field)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->cellText(row, field);
-    return texts;
-}
-
-inline QStringList titles(const platform::DbGrid *grid)
-{
-    QStringList texts;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        texts << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return texts;
-}
-
-// Puts the grid's cursor on the first row showing text in the field, as a click on it would.
-inline bool choose(platform::DbGrid *grid, const QString &field, const QString &text)
-{
-    const int row = shown(grid, field).indexOf(text);
-    if (row < 0)
-        return false;
-    grid->setCurrentIndex(grid->model()->index(row, 0));
-    return true;
 }
 
 inline void key(QWidget *w, Qt::Key k)
 {
     QTest::keyClick(w, k);
+}
+
+// Three listed operations, the first with two norm rows, and one without any norm row.
+struct Catalogue {
+    int shield = 0;  // "Щит 18х200х1200", Раскрой: norms 100 at 4.50 and 200 at 5.25
+    int door = 0;    // "Дверь ДГ "Классика" 900х2000", Сборка: 290
+    int plinth = 0;  // "Плинтус 50%_40х3000", Строжка: 3.10
+    int bare = 0;    // the shield's blanks by Раскрой, cena_new 7.5, no norm row
+    int shieldProduct = 0;
+
+    explicit Catalogue(const testing::TestDatabase &db)
+    {
+        shield = db.addOperation("Щит 18х200х1200", "Раскрой", 4.5, &shieldProduct);
+        db.exec(QString("insert into accounts_dep.norm(o_id, norma, price, prize) values (%1, 200, 5.25, 5)").arg(shield));
+        door = db.addOperation("Дверь ДГ \"Классика\" 900х2000", "Сборка", 290);
+        plinth = db.addOperation("Плинтус 50%_40х3000", "Строжка", 3.1);
+        bare = db.scalar(QString("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) select vid, 1, i_id, 7.5 "
+                                 "from accounts_dep.oper where id=%1 returning id").arg(shield)).toInt();
+    }
+};
+
+// Types text into a cell of the grid as a user would and leaves the cell with a key.
+inline void typeIntoCell(platform::EditGrid *grid, int row, int column, const QString &text, Qt::Key leave = Qt::Key_Tab)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor());
+    QVERIFY(editor);
+    editor->selectAll();
+    testing::typeText(editor, text);
+    QTest::keyClick(editor, leave);
+    QCoreApplication::processEvents(); // the grid re-reads its rows once the cursor has moved
+}
+
+// The texts of one column of a grid, top to bottom.
+inline QStringList column(platform::EditGrid *grid, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        texts << grid->cellText(r, c);
+    return texts;
+}
+
+// An operation's norm rows as stored: "norm/price/bonus", by norm.
+inline QString norms(const testing::TestDatabase &db, int oper)
+{
+    return db.scalar(QString("select string_agg(concat_ws('/', norma, price, prize), ' ' order by norma, id) "
+                             "from accounts_dep.norm where o_id=%1").arg(oper)).toString();
 }
 
 } // namespace refbooks_testing

@@ -7,9 +7,7 @@
 
 using namespace platform;
 using namespace refbooks_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 namespace {
 
@@ -21,7 +19,7 @@ struct Handed {
 };
 
 // Opens the picker as the maintenance editor does and runs script while it is shown.
-void pick(AppHarness &app, Handed &handed, std::function<void(TForm26 *)> script)
+void pick(ScreenHarness &app, Handed &handed, std::function<void(TForm26 *)> script)
 {
     whileShown<TForm26>(app, [&handed] {
         Form26->openAsPicker([&handed](const Dataset &items) {
@@ -50,24 +48,23 @@ private slots:
 
     void listsTheGroupsAndHandsTheChoiceBack()
     {
-        AppHarness app(*db);
+        ScreenHarness app(*db);
+        app.addScreens<TForm26>();
         Handed handed;
-        inJournal(app, [&](TForm1 *) {
-            pick(app, handed, [&](TForm26 *list) {
-                QCOMPARE(list->windowTitle(), QString("Номенклатура (26)"));
-                QCOMPARE(titles(list->DBGrid1), QStringList{"Наименование"});
-                QCOMPARE(shown(list->DBGrid1, "s_caption"),
-                         (QStringList{"Брус 50%_сорт", "Вагонка", "Двери", "Евровагонка", "Погонаж", "Щит \"О'Нил\""}));
-                key(list->Edit1, Qt::Key_Down);
-                key(list->Edit1, Qt::Key_Down);
-                key(list->Edit1, Qt::Key_Up);
-                QCOMPARE(list->item.text("s_caption"), QString("Вагонка"));
-                QVERIFY(choose(list->DBGrid1, "s_caption", "Двери"));
-                click(list->Button1);
-                QVERIFY(!list->isVisible());
-            });
-            QVERIFY(!Form26->item.isOpen());
+        pick(app, handed, [&](TForm26 *list) {
+            QCOMPARE(list->windowTitle(), QString("Номенклатура (26)"));
+            QCOMPARE(titles(list->DBGrid1), QStringList{"Наименование"});
+            QCOMPARE(shown(list->DBGrid1, "s_caption"),
+                     (QStringList{"Брус 50%_сорт", "Вагонка", "Двери", "Евровагонка", "Погонаж", "Щит \"О'Нил\""}));
+            key(list->Edit1, Qt::Key_Down);
+            key(list->Edit1, Qt::Key_Down);
+            key(list->Edit1, Qt::Key_Up);
+            QCOMPARE(list->item.text("s_caption"), QString("Вагонка"));
+            QVERIFY(choose(list->DBGrid1, "s_caption", "Двери"));
+            click(list->Button1);
+            QVERIFY(!list->isVisible());
         });
+        QVERIFY(!Form26->item.isOpen());
         QVERIFY(handed.called);
         QCOMPARE(handed.id, Q_INT64_C(9000000001)); // an ERP key beyond 32 bits arrives whole
         QCOMPARE(handed.caption, QString("Двери"));
@@ -89,14 +86,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, listed);
-        AppHarness app(*db);
+        ScreenHarness app(*db);
+        app.addScreens<TForm26>();
         Handed handed;
-        inJournal(app, [&](TForm1 *) {
-            pick(app, handed, [&](TForm26 *list) {
-                typeText(list->Edit1, text);
-                QCOMPARE(shown(list->DBGrid1, "s_caption"), listed);
-                click(list->Button1);
-            });
+        pick(app, handed, [&](TForm26 *list) {
+            typeText(list->Edit1, text);
+            QCOMPARE(shown(list->DBGrid1, "s_caption"), listed);
+            click(list->Button1);
         });
         QVERIFY(handed.called);
         QCOMPARE(handed.id, listed.isEmpty() ? 0 : db->scalar("select id from cmn_classifier.item where s_caption='" +
@@ -109,20 +105,19 @@ private slots:
     // "Выход" hands nothing back; the search text and its filter are there at the next opening.
     void exitHandsNothingBackAndTheSearchStays()
     {
-        AppHarness app(*db);
+        ScreenHarness app(*db);
+        app.addScreens<TForm26>();
         Handed handed;
-        inJournal(app, [&](TForm1 *) {
-            pick(app, handed, [&](TForm26 *list) {
-                typeText(list->Edit1, "По");
-                click(list->Button4);
-                QVERIFY(!list->isVisible());
-            });
-            QVERIFY(!handed.called);
-            pick(app, handed, [&](TForm26 *list) {
-                QCOMPARE(list->Edit1->text(), QString("По"));
-                QCOMPARE(shown(list->DBGrid1, "s_caption"), QStringList{"Погонаж"});
-                QTest::keyClick(list, Qt::Key_Escape);
-            });
+        pick(app, handed, [&](TForm26 *list) {
+            typeText(list->Edit1, "По");
+            click(list->Button4);
+            QVERIFY(!list->isVisible());
+        });
+        QVERIFY(!handed.called);
+        pick(app, handed, [&](TForm26 *list) {
+            QCOMPARE(list->Edit1->text(), QString("По"));
+            QCOMPARE(shown(list->DBGrid1, "s_caption"), QStringList{"Погонаж"});
+            QTest::keyClick(list, Qt::Key_Escape);
         });
         QVERIFY(!handed.called);
     }

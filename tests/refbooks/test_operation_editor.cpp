@@ -1,5 +1,7 @@
 // The operation editor from the operations list: pickers, the result kind, duplicates, the first norm row.
+#include "AppHarness.h"
 #include "RefbookTesting.h"
+#include "Unit1.h"
 #include "Unit10.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -12,8 +14,7 @@
 
 using namespace platform;
 using namespace refbooks_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 class TestOperationEditor : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 // Operation kinds: the list, the editor's duplicate check, deletion, the picker with its search box.
+#include "AppHarness.h"
 #include "RefbookTesting.h"
+#include "Unit1.h"
 #include "Unit6.h"
 #include "Unit8.h"
 #include "Unit9.h"
@@ -9,9 +11,7 @@
 
 using namespace platform;
 using namespace refbooks_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 class TestKinds : public QObject {
     Q_OBJECT

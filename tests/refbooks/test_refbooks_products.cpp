@@ -1,6 +1,9 @@
 // Products: the list and its search, the editor with its factor and group, deletion's questions, the picker.
 #include "DbLookupCombo.h"
+#include "AppHarness.h"
 #include "RefbookTesting.h"
+#include "ScopedLocale.h"
+#include "Unit1.h"
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Unit7.h"
@@ -8,14 +11,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 using namespace platform;
 using namespace refbooks_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 namespace {
 const QString OperationsQuestion = "По изделию есть расценки они будут удалены!!!";
@@ -217,8 +217,7 @@ private slots:
         const qlonglong door = db->scalar("select id from accounts_dep.izdel where marka like 'Дверь%'").toLongLong();
         db->exec("update cmn_gds_and_srv.gds_and_srv set massa=2.5 where id=" + QString::number(door));
         db->exec("update accounts_dep.ver set delim=','");
-        const QLocale workstation;
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const ScopedLocale russian(RussianLocale);
         AppHarness app(*db);
         inJournal(app, [&](TForm1 *journal) {
             fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
@@ -242,7 +241,6 @@ private slots:
                 QCOMPARE(DataModule6->Izdel.recNo(), 4);
             });
         });
-        QLocale::setDefault(workstation);
         QCOMPARE(goods(door, "s_caption"), QString("ДВЕРЬ дг 700х2000"));
         QCOMPARE(goods(door, "massa"), QString("2.5"));
         QCOMPARE(goods(door, "id_class_item"), QString("12"));

@@ -1,6 +1,8 @@
 // Workers: the list and its search, the editor with its ERP drop-down lists, deletion, the picker modes.
 #include "DbLookupCombo.h"
+#include "AppHarness.h"
 #include "RefbookTesting.h"
+#include "Unit1.h"
 #include "Unit2.h"
 #include "Unit7.h"
 #include "Unit9.h"
@@ -14,9 +16,7 @@
 
 using namespace platform;
 using namespace refbooks_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
-using testing::typeText;
+using namespace testing;
 
 class TestWorkers : public QObject {
     Q_OBJECT
@@ -301,10 +301,7 @@ private slots:
             QVERIFY(list->Edit1->text().isEmpty());
             QCOMPARE(shown(list->DBGrid1, "fio").size(), 3);
             typeText(list->Edit1, "п");
-            const QRect cell = list->DBGrid1->visualRect(list->DBGrid1->model()->index(0, 0));
-            // A double-click as the mouse makes it: the first click, then the second.
-            QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            doubleClickRow(list->DBGrid1, 0);
             QVERIFY(!list->isVisible());
         });
         QCOMPARE(picks, 1);

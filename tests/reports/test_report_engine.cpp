@@ -1,6 +1,7 @@
 // The report engine on its documents: expressions, masks, band order, group totals, pages, and a PDF read back.
 #include "Report.h"
 #include "ReportPrint.h"
+#include "ScopedLocale.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -125,10 +126,9 @@ private slots:
 
     void decimalSeparatorIsTheWorkstations()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const testing::ScopedLocale russian(testing::RussianLocale);
         const QString two = formatReportValue(2.5, "#0.00");
         const QString plain = formatReportValue(1234.5, {});
-        QLocale::setDefault(QLocale::c());
         QCOMPARE(two, QString("2,50"));
         QCOMPARE(plain, QString("1234,5"));
     }

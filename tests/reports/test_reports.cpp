@@ -4,6 +4,7 @@
 #include "Office.h"
 #include "RadioGroup.h"
 #include "ReportPrint.h"
+#include "ScopedLocale.h"
 #include "Unit1.h"
 #include "Unit15.h"
 #include "Unit16.h"
@@ -25,8 +26,7 @@
 #include <QTest>
 
 using namespace platform;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -177,14 +177,12 @@ void fromMenu(AppHarness &app, const QString &code, std::function<void(TForm18 *
 class TestReports : public QObject {
     Q_OBJECT
 
+    // The reports print numbers as a Russian workstation shows them.
+    const ScopedLocale russian{RussianLocale};
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Shop> shop;
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
     // Every test starts on the shop, in April: the screen opens on March.
     void init()
     {
@@ -206,7 +204,7 @@ private slots:
             QCOMPARE(f->DTPicker1->date(), March);
             QCOMPARE(f->DTPicker2->date(), April);
             for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
-                QTest::mouseClick(b, Qt::LeftButton);
+                click(b);
         });
         QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
         const QList<ReportDocument> &docs = app.dialogs->previews;
@@ -264,11 +262,11 @@ private slots:
         AppHarness app(*db);
         fromMenu(app, "9583", [](TForm18 *f) {
             f->RadioGroup1->item(2)->click(); // "Заготовки"
-            QTest::mouseClick(f->Button4, Qt::LeftButton);
+            click(f->Button4);
             f->RadioGroup1->item(1)->click(); // "Готовая продукция"
-            QTest::mouseClick(f->Button3, Qt::LeftButton);
+            click(f->Button3);
             f->RadioGroup1->item(0)->click(); // "Все": the filter is off again
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
         });
         const QList<ReportDocument> &docs = app.dialogs->previews;
         QCOMPARE(docs.size(), 3);
@@ -287,7 +285,7 @@ private slots:
             f->DTPicker1->setDate(March);
             f->DTPicker2->setDate(March);
             for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3, f->Button6})
-                QTest::mouseClick(b, Qt::LeftButton);
+                click(b);
             QCOMPARE(f->Button6->text(), QString("Excel (0 из 0)"));
         });
         const QList<ReportDocument> &docs = app.dialogs->previews;
@@ -309,7 +307,7 @@ private slots:
     {
         AppHarness app(*db);
         fromMenu(app, "9583", [](TForm18 *f) {
-            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
             QVERIFY(!f->XLS_Rep.isOpen());
         });
@@ -344,7 +342,7 @@ private slots:
         AppHarness app(*db);
         office::setWorkbookOpener([](const QString &) { return false; });
         fromMenu(app, "9583", [&](TForm18 *f) {
-            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
         });
         QCOMPARE(app.dialogs->messages.size(), 1);
@@ -358,13 +356,13 @@ private slots:
         fromMenu(app, "9583", [](TForm18 *f) {
             const QString folder = office::exportFolder();
             office::setExportFolder("/proc/no-such-folder");
-            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (0 из 0)"));
             QVERIFY(!f->XLS_Rep.isOpen());
             office::setExportFolder(folder);
             f->RadioGroup1->item(2)->click(); // "Заготовки"
             f->DTPicker1->setDate(QDate(2024, 3, 16));
-            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (2 из 2)"));
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
@@ -384,8 +382,8 @@ private slots:
         shop->entry(namesake, 601, "2024-03-05", 1, 0, "1.5", 0);
         AppHarness app(*db);
         fromMenu(app, "9583", [](TForm18 *f) {
-            QTest::mouseClick(f->Button4, Qt::LeftButton);
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button4);
+            click(f->Button1);
         });
         const QList<ReportDocument> &docs = app.dialogs->previews;
         QCOMPARE(docs.size(), 2);
@@ -400,7 +398,7 @@ private slots:
     void savedPdfNamesTheReportAndItsPeriod()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) { QTest::mouseClick(f->Button3, Qt::LeftButton); });
+        fromMenu(app, "9583", [](TForm18 *f) { click(f->Button3); });
         previewReport(Form15->prepareMonth(3, 2024));
         const QList<ReportDocument> &docs = app.dialogs->previews;
         QCOMPARE(docs.size(), 2);
@@ -458,7 +456,7 @@ private slots:
                 f->DTPicker1->setDate(from);
                 f->DTPicker2->setDate(to);
                 for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
-                    QTest::mouseClick(b, Qt::LeftButton);
+                    click(b);
             });
             previewReport(Form15->prepareMonth(from.month(), from.year()));
             return app.dialogs->previews;
@@ -640,8 +638,8 @@ private slots:
         QCOMPARE(column(timesheet, "fio"), russian);
         previewReport(Form15->prepareMonth(3, 2024));
         fromMenu(app, "9583", [](TForm18 *f) {
-            QTest::mouseClick(f->Button4, Qt::LeftButton);
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button4);
+            click(f->Button1);
         });
         QCOMPARE(app.dialogs->previews.size(), 3);
         for (const ReportDocument &doc : app.dialogs->previews)

@@ -1,12 +1,12 @@
 #include "AppHarness.h"
 
-#include "Clock.h"
-#include "Office.h"
-#include "Program.h"
-#include "QtDialogs.h"
+#include "AccessRoles.h"
 #include "Screens.h"
+#include "ScreenTesting.h"
 #include "Unit1.h"
 #include "Unit23.h"
+#include "Unit5.h"
+#include "Unit6.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,28 +15,13 @@
 
 namespace testing {
 
-AppHarness::AppHarness(const TestDatabase &db, BuildNumber build)
+AppHarness::AppHarness(const TestDatabase &db, BuildNumber build) : AppHarness(db.programArgs(), build)
 {
-    start(db.programArgs(), build);
 }
 
 AppHarness::AppHarness(const QStringList &args, BuildNumber build)
 {
-    start(args, build);
-}
-
-void AppHarness::start(const QStringList &args, BuildNumber build)
-{
-    platform::installRussianInterface(*qApp);
-    dialogs = platform::ScriptedDialogs::install();
-    platform::Program::resetTermination();
-    platform::Program::setTerminateHandler([] {});
     setCurrentBuildNumber(build);
-    office::setExportFolder(exports_.path());
-    office::setWorkbookOpener([this](const QString &path) {
-        openedWorkbooks << path;
-        return true;
-    });
     createScreens(args);
     // Let the login window's activation (the build guard, the caption) run.
     QApplication::processEvents();
@@ -45,31 +30,29 @@ void AppHarness::start(const QStringList &args, BuildNumber build)
 AppHarness::~AppHarness()
 {
     destroyScreens();
-    platform::Program::resetTermination();
-    platform::Clock::set({});
-    office::setWorkbookOpener(nullptr);
-    office::setExportFolder({});
-    dialogs.reset();
-}
-
-bool AppHarness::ended() const
-{
-    return platform::Program::terminationRequested();
 }
 
 void AppHarness::login(const QString &code, std::function<void(TForm1 *)> whileJournalShown)
 {
     if (whileJournalShown)
         dialogs->onModal<TForm1>(whileJournalShown);
-    Form23->Edit1->clear();
-    typeText(Form23->Edit1, code);
-    QTest::mouseClick(Form23->Button1, Qt::LeftButton);
+    setBox(Form23->Edit1, code);
+    click(Form23->Button1);
 }
 
-void typeText(QWidget *w, const QString &text)
+void inJournal(AppHarness &app, std::function<void(TForm1 *)> script)
 {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    app.login(FullCodes[1], std::move(script));
+}
+
+void queueWorkerPick(ScreenHarness &app, int worker, WorkerPicker picker)
+{
+    app.dialogs->onModal<TForm5>([worker, picker](TForm5 *list) {
+        QCOMPARE(list->Tag, int(picker));
+        QCOMPARE(list->Button2->text(), QString("Выбрать"));
+        QVERIFY(DataModule6->Workers.locate("id", worker));
+        click(list->Button2);
+    });
 }
 
 } // namespace testing

@@ -1,41 +1,33 @@
-// Starts the program's windows on a test database, with scripted dialogs and an observed program end.
+// The whole program on a test database: its start, every window, the login and the journal.
 #pragma once
 
 #include "BuildVersion.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "ScreenHarness.h"
 
-#include <QTemporaryDir>
-#include <memory>
+#include <functional>
 
 class TForm1;
-class QWidget;
 
 namespace testing {
 
-class AppHarness {
+// Starts the program's windows as the program starts them, with the screen harness's dialogs and folders.
+class AppHarness : public ScreenHarness {
 public:
     // The program as started with args (by default on db); the build number as given.
     explicit AppHarness(const TestDatabase &db, BuildNumber build = {20240215, 71440});
     AppHarness(const QStringList &args, BuildNumber build);
-    ~AppHarness();
-    AppHarness(const AppHarness &) = delete;
-    AppHarness &operator=(const AppHarness &) = delete;
-
-    std::shared_ptr<platform::ScriptedDialogs> dialogs;
-    bool ended() const;
-    // Workbooks the program showed to the user (saved into a folder of the test's own, never opened).
-    QStringList openedWorkbooks;
+    ~AppHarness() override;
 
     // Types the code into the login window and presses "Вход"; the journal's script runs while it is shown.
     void login(const QString &code, std::function<void(TForm1 *)> whileJournalShown = {});
-
-private:
-    QTemporaryDir exports_;
-    void start(const QStringList &args, BuildNumber build);
 };
 
-// Types text one character at a time (works for Cyrillic, unlike keyClicks).
-void typeText(QWidget *w, const QString &text);
+// Logs in with full access and runs script while the journal is shown.
+void inJournal(AppHarness &app, std::function<void(TForm1 *)> script);
+
+// Who opens the worker picker, as the list's Tag tells.
+enum class WorkerPicker { ForShiftEntry = 1, ForMaintenance = 24 };
+// Answers the next worker picker, which picker must be opening, with the worker's row and "Выбрать".
+void queueWorkerPick(ScreenHarness &app, int worker, WorkerPicker picker);
 
 } // namespace testing

@@ -2,58 +2,24 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace testing {
 
 std::shared_ptr<ScriptedDialogs> ScriptedDialogs::install()
 {
     std::shared_ptr<ScriptedDialogs> d(new ScriptedDialogs);
-    // The message backend keeps only a weak tie so the test's handle decides the lifetime.
-    struct Forwarder : MessageBackend {
-        std::weak_ptr<ScriptedDialogs> target;
-        MsgAnswer messageBox(const QString &t, const QString &ti, MsgIcon i, MsgButtons b) override
-        {
-            auto d = target.lock();
-            return d ? d->messageBox(t, ti, i, b) : MsgAnswer::No;
-        }
-        void showError(const QString &t) override
-        {
-            if (auto d = target.lock())
-                d->showError(t);
-        }
-    };
-    auto forwarder = std::make_shared<Forwarder>();
-    forwarder->target = d;
-    d->previous_ = setMessageBackend(forwarder);
-    setModalBackend(d.get());
-    setReportPreviewBackend(d.get());
+    installAsMessageBackend(d);
+    platform::setModalBackend(d.get());
+    platform::setReportPreviewBackend(d.get());
     return d;
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    setReportPreviewBackend(nullptr);
-    setModalBackend(nullptr);
-    setMessageBackend(previous_);
+    platform::setReportPreviewBackend(nullptr);
+    platform::setModalBackend(nullptr);
 }
 
-MsgAnswer ScriptedDialogs::messageBox(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
-{
-    messages.push_back({text, title, icon, buttons});
-    if (buttons == MsgButtons::Ok)
-        return MsgAnswer::Ok;
-    if (answers_.isEmpty()) {
-        problems.push_back("unanswered question: " + text);
-        return MsgAnswer::No;
-    }
-    return answers_.dequeue();
-}
-
-void ScriptedDialogs::showError(const QString &text)
-{
-    errors.push_back(text);
-}
-
-int ScriptedDialogs::runModal(Form *form)
+int ScriptedDialogs::runModal(platform::Form *form)
 {
     modalsShown.push_back(form->metaObject()->className());
     form->setResult(QDialog::Rejected);
@@ -72,4 +38,11 @@ int ScriptedDialogs::runModal(Form *form)
     return result;
 }
 
-} // namespace platform
+void ScriptedDialogs::clear()
+{
+    ScriptedMessages::clear();
+    modalsShown.clear();
+    previews.clear();
+}
+
+} // namespace testing

@@ -1,11 +1,11 @@
-// What the timesheet tests share: timesheet rows written straight into the database, the journal's menu,
-// and what a grid shows.
+// What the timesheet tests share: a small workshop, timesheet rows written straight into the database, and
+// how a grid colours its cells.
 #pragma once
 
-#include "AccessRoles.h"
 #include "AppHarness.h"
 #include "Clock.h"
 #include "DbGrid.h"
+#include "ScreenTesting.h"
 #include "Unit1.h"
 
 #include <QComboBox>
@@ -48,21 +48,6 @@ inline void addTimesheetRow(const testing::TestDatabase &db, int worker, const Q
     if (keyColumn == "smena")
         columns += ", i_type", values += ", 0";
     db.exec(QString("insert into accounts_dep.h_tabel(%1) values (%2)").arg(columns, values));
-}
-
-// Logs in with full rights and runs script while the journal is shown.
-inline void inJournal(testing::AppHarness &app, std::function<void(TForm1 *)> script)
-{
-    app.login(FullCodes[1], std::move(script));
-}
-
-// The texts a grid shows in one column, top to bottom.
-inline QStringList shown(const platform::DbGrid *grid, const QString &field)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->cellText(row, field);
-    return texts;
 }
 
 inline QColor titleColour(const platform::DbGrid *grid, int column)

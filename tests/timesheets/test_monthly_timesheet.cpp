@@ -12,8 +12,7 @@
 
 using namespace platform;
 using namespace timesheet_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 

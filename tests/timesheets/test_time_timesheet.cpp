@@ -18,8 +18,7 @@
 
 using namespace platform;
 using namespace timesheet_testing;
-using testing::AppHarness;
-using testing::TestDatabase;
+using namespace testing;
 
 namespace {
 
@@ -223,7 +222,7 @@ private slots:
         AppHarness app(*db);
         openOn(app, QDate(2024, 2, 10), [&](TForm19 *f) {
             QCOMPARE(shown(f->DBGrid1, "d1"), QStringList{"5"});
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
             QVERIFY(f->PB->isHidden());
             // Cleared, then shifts 1 to 4 (overtime too) written: the bar went to its end.
             QCOMPARE(f->PB->maximum(), 5);
@@ -251,7 +250,7 @@ private slots:
         const QString before = rows(*db);
         AppHarness app(*db);
         openOn(app, QDate(2024, 2, 10), [](TForm19 *f) {
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
             QVERIFY(f->PB->isHidden());
             QCOMPARE(shown(f->DBGrid1, "d1"), QStringList{"5"});
         });
@@ -296,7 +295,7 @@ private slots:
         const QString maintenance = rows(*db, "i_type = 7777");
         AppHarness app(*db);
         openOn(app, QDate(2024, 4, 2), [](TForm19 *f) {
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
             QCOMPARE(f->PB->value(), f->PB->maximum());
         });
         QVERIFY(app.dialogs->errors.isEmpty());
@@ -316,7 +315,7 @@ private slots:
 
         AppHarness app(*db);
         openOn(app, Wednesday, [](TForm19 *f) {
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
+            click(f->Button2);
             QCOMPARE(f->Button2->text(), QString("Excel (3 из 3)"));
             QVERIFY(f->Button2->isEnabled());
         });
@@ -351,7 +350,7 @@ private slots:
     {
         AppHarness app(*db);
         app.dialogs->onModal<TForm19>([](TForm19 *f) {
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
+            click(f->Button2);
             QCOMPARE(f->Button2->text(), QString("Excel (0 из 0)"));
         });
         app.dialogs->onModal<TForm19>([](TForm19 *f) { QCOMPARE(f->Button2->text(), QString("Excel")); });
@@ -372,7 +371,7 @@ private slots:
         AppHarness app(*db);
         office::setExportFolder("/dev/null/exports");
         openOn(app, Wednesday, [](TForm19 *f) {
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
+            click(f->Button2);
             QCOMPARE(f->Button2->text(), QString("Excel"));
             QVERIFY(f->Button2->isEnabled());
         });
@@ -388,7 +387,7 @@ private slots:
         AppHarness app(*db);
         openOn(app, Wednesday, [](TForm19 *f) {
             pick(f->ComboBox1, "Февраль");
-            QTest::mouseClick(f->Button6, Qt::LeftButton);
+            click(f->Button6);
             QVERIFY(!Form15->H_Tabel.isOpen());
         });
         QCOMPARE(app.dialogs->previews.size(), 1);
