@@ -2,6 +2,7 @@
 // test database; what they write is compared with what the screens write.
 #include "AppHarness.h"
 #include "Clock.h"
+#include "CommandLine.h"
 #include "Locale.h"
 #include "MonthTimesheet.h"
 #include "PeriodReports.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,37 +25,15 @@ using namespace testing;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    // The reason of a failure: the last line of the error stream.
-    QString reason() const { return err.trimmed().split('\n').last(); }
-};
-
 // The program with the arguments, then the database; no display, no access code in the environment.
 Outcome run(const TestDatabase &db, QStringList args, const QString &code = "9583")
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TABEL_ACCESS_CODE"})
-        env.remove(name);
+    env.remove("TABEL_ACCESS_CODE");
     if (!code.isEmpty())
         args << "--code" << code;
-    args << db.name() << testing::socketDir();
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(TABEL_PROGRAM, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess tool;
-    tool.start("pdftotext", {"-layout", pdf, "-"});
-    tool.waitForFinished(60000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    args << db.name() << socketDir();
+    return runWithoutDisplay(TABEL_PROGRAM, args, env);
 }
 
 // Every row of a timesheet month as text, maintenance rows too.

@@ -2,6 +2,7 @@
 // database filled through "Tabel_PgSQL", the former journal in the main connection.
 #include "AppHarness.h"
 #include "Clock.h"
+#include "CommandLine.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "DbGrid.h"
@@ -142,27 +143,6 @@ private:
     QTemporaryDir dir_;
 };
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program run from the command line on db, with no display at all.
-Outcome runProgram(const QStringList &arguments, const QProcessEnvironment &baseEnv)
-{
-    QProcessEnvironment env = baseEnv;
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(TABEL_PROGRAM, arguments);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 QStringList column(Dataset &q, const QString &field)
 {
     QStringList values;
@@ -201,6 +181,8 @@ class TestImport : public QObject {
         auto dm = db->connectedDataModule();
         return LegacyImport::run(dm->ADO_DB, progress);
     }
+    // The same import started from the command line.
+    QStringList importCommand() const { return {"--import-legacy", db->name(), socketDir()}; }
 
 private slots:
     void initTestCase() { sources = std::make_unique<DataSources>(); }
@@ -375,7 +357,7 @@ private slots:
             } catch (const LegacyImport::ImportError &e) {
                 here = e.text();
             }
-            elsewhere = runProgram({"--import-legacy", db->name(), testing::socketDir()}, sources->environment());
+            elsewhere = runWithoutDisplay(TABEL_PROGRAM, importCommand(), sources->environment());
             return true;
         });
         QCOMPARE(here, QString("Импорт уже выполняется."));
@@ -386,7 +368,7 @@ private slots:
     void commandLineRunsWithoutAWindow()
     {
         prepareFormer();
-        const Outcome done = runProgram({"--import-legacy", db->name(), testing::socketDir()}, sources->environment());
+        const Outcome done = runWithoutDisplay(TABEL_PROGRAM, importCommand(), sources->environment());
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         // Progress goes to the error stream, as every command's does.
         QVERIFY(done.err.contains("H_TABEL: 2 из 2 записей\n"));
@@ -396,12 +378,12 @@ private slots:
         QProcessEnvironment noSources = sources->environment();
         noSources.insert("ODBCINI", "/nonexistent/odbc.ini");
         noSources.insert("ODBCSYSINI", "/nonexistent");
-        const Outcome failed = runProgram({"--import-legacy", db->name(), testing::socketDir()}, noSources);
+        const Outcome failed = runWithoutDisplay(TABEL_PROGRAM, importCommand(), noSources);
         QCOMPARE(failed.exitCode, 1);
         QVERIFY2(failed.err.startsWith("Нет подключения к прежней базе (источник данных ODBC «Tabel»)"),
                  qPrintable(failed.err));
 
-        const Outcome unknown = runProgram({"--import-everything"}, sources->environment());
+        const Outcome unknown = runWithoutDisplay(TABEL_PROGRAM, {"--import-everything"}, sources->environment());
         QCOMPARE(unknown.exitCode, 2);
         QVERIFY(unknown.err.contains("tabel --import-legacy [база сервер]"));
     }

@@ -53,7 +53,8 @@ struct Catalogue {
 };
 
 // Types text into a cell of the grid as a user would and leaves the cell with a key.
-inline void typeIntoCell(platform::EditGrid *grid, int row, int column, const QString &text, Qt::Key leave = Qt::Key_Tab)
+inline void typeIntoCell(platform::EditGrid *grid, int row, int column, const QString &text,
+                         Qt::Key leave = Qt::Key_Tab)
 {
     grid->setCurrentIndex(grid->model()->index(row, column));
     QTest::keyClick(grid, Qt::Key_F2);

@@ -1,13 +1,14 @@
 // The report engine on its documents: expressions, masks, band order, group totals, pages, and a PDF read back.
+#include "CommandLine.h"
 #include "Report.h"
 #include "ReportPrint.h"
 #include "ScopedLocale.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform;
+using testing::pdfText;
 
 namespace {
 
@@ -258,11 +259,7 @@ private slots:
         const QString pdf = dir.filePath("report.pdf");
         QCOMPARE(writeReportPdf(doc, pdf), QString());
 
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY(text.waitForFinished(30000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        const QStringList pages = out.split('\f', Qt::SkipEmptyParts);
+        const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), doc.pages.size());
         QVERIFY(pages[0].contains("Отчет по рабочим"));
         QVERIFY(pages[0].contains("Петров"));
