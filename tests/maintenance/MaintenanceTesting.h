@@ -31,8 +31,7 @@ inline void inList(testing::AppHarness &app, const QDate &date, std::function<vo
 // Runs script in the editor that the list's button opens.
 inline void inEditor(testing::AppHarness &app, QPushButton *button, std::function<void(TForm24 *)> script)
 {
-    app.dialogs->onModal<TForm24>(std::move(script));
-    testing::click(button);
+    testing::whileShown<TForm24>(app, [button] { testing::click(button); }, std::move(script));
 }
 
 // Answers the next nomenclature picker with the group's row.

@@ -13,19 +13,11 @@
 
 namespace refbooks_testing {
 
-// Runs script while the modal window F that open() shows is up.
-template <typename F>
-void whileShown(testing::ScreenHarness &app, const std::function<void()> &open, std::function<void(F *)> script)
-{
-    app.dialogs->onModal<F>(std::move(script));
-    open();
-}
-
 // Opens the list F from a menu item and runs script while it is shown.
 template <typename F>
 void fromMenu(testing::ScreenHarness &app, QAction *item, std::function<void(F *)> script)
 {
-    whileShown<F>(app, [item] { item->trigger(); }, std::move(script));
+    testing::whileShown<F>(app, [item] { item->trigger(); }, std::move(script));
 }
 
 inline void key(QWidget *w, Qt::Key k)

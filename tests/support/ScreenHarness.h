@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,5 +45,13 @@ private:
     std::unique_ptr<TDataModule6> dataModule_;
     std::vector<std::unique_ptr<QWidget>> screens_;
 };
+
+// Runs script while the modal screen F that open() shows is up.
+template <typename F>
+void whileShown(ScreenHarness &app, const std::function<void()> &open, std::function<void(F *)> script)
+{
+    app.dialogs->onModal<F>(std::move(script));
+    open();
+}
 
 } // namespace testing
