@@ -20,8 +20,7 @@ namespace testing {
 // an end of the program that is only noted; today's date is the real one again when the harness goes.
 class ScreenHarness {
 public:
-    ScreenHarness();
-    // The same with the shared data module connected to db, as the journal connects it at the program's start.
+    // With the shared data module connected to db, as the journal connects it at the program's start.
     explicit ScreenHarness(const TestDatabase &db);
     virtual ~ScreenHarness();
     ScreenHarness(const ScreenHarness &) = delete;
@@ -39,6 +38,10 @@ public:
     {
         (screens_.emplace_back(new F), ...);
     }
+
+protected:
+    // Without a data module: the whole program connects its own.
+    ScreenHarness();
 
 private:
     QTemporaryDir exports_;
