@@ -1,6 +1,6 @@
 // Products: the list and its search, the editor with its factor and group, deletion's questions, the picker.
-#include "DbLookupCombo.h"
 #include "AppHarness.h"
+#include "DbLookupCombo.h"
 #include "RefbookTesting.h"
 #include "ScopedLocale.h"
 #include "Unit1.h"

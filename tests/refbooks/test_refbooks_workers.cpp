@@ -1,6 +1,6 @@
 // Workers: the list and its search, the editor with its ERP drop-down lists, deletion, the picker modes.
-#include "DbLookupCombo.h"
 #include "AppHarness.h"
+#include "DbLookupCombo.h"
 #include "RefbookTesting.h"
 #include "Unit1.h"
 #include "Unit2.h"
