@@ -1,5 +1,5 @@
-// What the reference book tests share: windows run under a script, opened directly or from a menu item; a small
-// catalogue of operations and the norms grid typed into.
+// What the reference book tests share: a list opened from a menu item, a small catalogue of operations, and the
+// norms grid typed into.
 #pragma once
 
 #include "EditGrid.h"
