@@ -276,9 +276,9 @@ private slots:
         QString afterFirst;
         AppHarness app(*db);
         openOn(app, QDate(2024, 2, 10), [&](TForm19 *f) {
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
             afterFirst = db->scalar(written).toString();
-            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            click(f->Button1);
         });
         QVERIFY(app.dialogs->errors.isEmpty());
         QCOMPARE(journalCells(*db, 2, 2024), journalHours(*db, 2, 2024));
