@@ -168,4 +168,6 @@ select w_id, smena, month, year, i_type,
  group by w_id, smena, month, year, i_type
  order by year, month, w_id, i_type, smena;
 
-analyze;
+-- Vacuumed as well as analyzed: a workshop's database has been, and the timings do not share the machine
+-- with the autovacuum of a table just loaded.
+vacuum analyze;
