@@ -195,11 +195,17 @@ QString literalDate(const QDate &date)
     return "to_date('" + date.toString("dd.MM.yyyy") + "', 'DD.MM.YYYY')";
 }
 
+// The month's journal rows (not the maintenance works') gone, as a rebuild from nothing starts.
+void clearJournalRows(const BenchConnection &bench, int month, int year)
+{
+    bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(month).arg(year));
+}
+
 // The month rebuild as first designed: a count and then an insert or an update for every worker, shift
 // and day, each a statement of its own written as text, each committed at once.
 void rebuildPerCell(const BenchConnection &bench, int month, int year)
 {
-    bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(month).arg(year));
+    clearJournalRows(bench, month, year);
     const QDate first(year, month, 1);
     for (int day = 1; day <= first.daysInMonth(); ++day) {
         // Read whole before the next statement runs on the connection, as a static result set is.
@@ -238,7 +244,7 @@ void rebuildSetBased(const BenchConnection &bench, int month, int year)
         columns += QString(", d%1").arg(day);
     const QDate first(year, month, 1);
     bench.exec("begin");
-    bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(month).arg(year));
+    clearJournalRows(bench, month, year);
     bench.exec(QString("insert into accounts_dep.h_tabel(smena, w_id, month, year%1) "
                        "select smena, w_id, %2, %3%4 from "
                        "(select smena, w_id, extract(day from data)::int dd, coalesce(sum(time), 0) tim "
@@ -395,16 +401,13 @@ void monthRebuild(const BenchConnection &bench, int runs)
         digests << monthDigest(bench, BusyMonth, BusyYear);
     };
     printRow("  the same, its write unit alone", sideBySide(runs, writeUnit, perCell), "per-cell algorithm, autocommit");
-    const Figures setBased = sideBySide(runs, writeUnit, [&] {
+    auto setBased = [&] {
         rebuildSetBased(bench, BusyMonth, BusyYear);
         digests << monthDigest(bench, BusyMonth, BusyYear);
-    });
-    printRow("  the same, its write unit alone", setBased, "one set-based statement");
+    };
+    printRow("  the same, its write unit alone", sideBySide(runs, writeUnit, setBased), "one set-based statement");
     // A month already right costs the rebuild no write; this is the other end, every row to write.
-    const Figures cold = sideBySide(runs, writeUnit, [&] {
-        rebuildSetBased(bench, BusyMonth, BusyYear);
-        digests << monthDigest(bench, BusyMonth, BusyYear);
-    }, [&] { bench.exec(QString("delete from accounts_dep.h_tabel where month=%1 and year=%2 and i_type=0").arg(BusyMonth).arg(BusyYear)); });
+    const Figures cold = sideBySide(runs, writeUnit, setBased, [&] { clearJournalRows(bench, BusyMonth, BusyYear); });
     printRow("  the same, the month's journal rows deleted before", cold, "one set-based statement");
     digests.removeDuplicates();
     check(digests == QStringList{before},

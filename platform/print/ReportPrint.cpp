@@ -143,10 +143,6 @@ QRectF scaled(const QRectF &mm, double dotsPerMm)
     return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
 }
 
-} // namespace
-
-namespace {
-
 void paintPage(QPainter &painter, const ReportPage &page, double dotsPerMm, TextFonts &fonts)
 {
     painter.save();
