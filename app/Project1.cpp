@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     platform::installRussianInterface(app);
     platform::installWorkstationLocale();
+    platform::installWorkstationTimeZone();
     platform::setMessageBackend(std::make_shared<platform::QtMessageBackend>());
     platform::Program::setTerminateHandler([] {
         QApplication::closeAllWindows();

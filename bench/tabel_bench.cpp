@@ -1,7 +1,8 @@
 // Times the program's own handlers on a large database, each beside a baseline measured in the same run,
 // prints the table of figures and checks that the program's results agree with the baselines'.
 //
-//   tabel_bench DATABASE SOCKETDIR [RUNS]   the table (markdown), then the result checks; exit 1 when one fails
+//   tabel_bench DATABASE SOCKETDIR [RUNS [ROW]]   the table (markdown), then the result checks; exit 1 when one fails;
+//       ROW (date, piecework, timesheet, export, report or rebuild) times that row alone
 //   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
 #include "AppHarness.h"
@@ -515,6 +516,9 @@ int benchmark(int argc, char **argv)
 {
     const QString database = argv[1], socket = argv[2];
     const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    // A fifth argument names the one row to time, for profiling a single path.
+    const QString only = argc > 4 ? argv[4] : QString();
+    auto wanted = [&](const char *row) { return only.isEmpty() || only == row; };
     const QStringList args{"tabel", database, socket};
     testing::AppHarness harness(args, {20991231, 235959});
     const BenchConnection bench(connectionString(args));
@@ -522,12 +526,18 @@ int benchmark(int argc, char **argv)
     harness.login("9583", [&](TForm1 *journal) {
         ran = true;
         std::printf("| what | the program | side by side | ratio |\n|---|---|---|---|\n");
-        journalDateSwitch(bench, journal, runs);
-        pieceworkTimesheet(bench, runs);
-        timeTimesheet(bench, runs);
-        timesheetExport(bench, harness, runs);
-        detailedReport(bench, harness, runs);
-        monthRebuild(bench, std::max(1, runs / 2));
+        if (wanted("date"))
+            journalDateSwitch(bench, journal, runs);
+        if (wanted("piecework"))
+            pieceworkTimesheet(bench, runs);
+        if (wanted("timesheet"))
+            timeTimesheet(bench, runs);
+        if (wanted("export"))
+            timesheetExport(bench, harness, runs);
+        if (wanted("report"))
+            detailedReport(bench, harness, runs);
+        if (wanted("rebuild"))
+            monthRebuild(bench, std::max(1, runs / 2));
     });
     for (const QString &error : harness.dialogs->errors)
         check(false, "the program showed an error: " + error);
@@ -552,6 +562,7 @@ int main(int argc, char **argv)
         // Up to the login window shown, as a workstation starts the program.
         platform::installRussianInterface(app);
         platform::installWorkstationLocale();
+        platform::installWorkstationTimeZone();
         setCurrentBuildNumber({20991231, 235959});
         createScreens({"tabel", argv[2], argv[3]});
         // Looked at once the queued activation has run; exit, not quit, which would close the windows first.
@@ -565,7 +576,7 @@ int main(int argc, char **argv)
         return shown ? 0 : 1;
     }
     if (argc < 3 || mode.startsWith("--")) {
-        std::fprintf(stderr, "usage: tabel_bench DATABASE SOCKETDIR [RUNS] | --startup DATABASE SOCKETDIR | --bare-dialog\n");
+        std::fprintf(stderr, "usage: tabel_bench DATABASE SOCKETDIR [RUNS [ROW]] | --startup DATABASE SOCKETDIR | --bare-dialog\n");
         return 2;
     }
     try {

@@ -604,7 +604,11 @@ void TForm1::addWorkingAids()
     connect(RepeatCrew, &QAction::triggered, this, [this] { guarded([this] { RepeatCrewClick(); }); });
 
     for (int n = 1; n <= 4; ++n) {
-        connect(&DataModule6->shiftQuery(n), &Dataset::rowsReset, this, [this] { showTotals(); });
+        // Only the shown shift's list counts: a date switch reopens all four.
+        connect(&DataModule6->shiftQuery(n), &Dataset::rowsReset, this, [this, n] {
+            if (&DataModule6->shiftQuery(n) == &currentShiftQuery())
+                showTotals();
+        });
         connect(shiftButton(n), &QRadioButton::clicked, this, [this] { showTotals(); });
     }
     JournalChanges = new ChangeWatch(

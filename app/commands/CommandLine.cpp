@@ -59,6 +59,7 @@ int runCommandLine(int argc, char *argv[])
     });
     QGuiApplication app(argc, argv);
     platform::installWorkstationLocale();
+    platform::installWorkstationTimeZone();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments();

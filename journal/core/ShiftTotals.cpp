@@ -10,13 +10,15 @@ ShiftTotals ShiftTotals::of(const platform::Dataset &shift)
     ShiftTotals t;
     if (!shift.isOpen())
         return t;
+    const int time = shift.fieldIndex("time"), quantity = shift.fieldIndex("kol_vo"), rejects = shift.fieldIndex("brak"),
+              pay = shift.fieldIndex("summa"), accepted = shift.fieldIndex("ok");
     for (int row = 0; row < shift.recordCount(); ++row) {
         ++t.entries;
-        t.hours += shift.valueAt(row, "time").toLongLong();
-        t.quantity += shift.valueAt(row, "kol_vo").toLongLong();
-        t.rejects += shift.valueAt(row, "brak").toLongLong();
-        t.payCents += std::llround(shift.valueAt(row, "summa").toDouble() * 100);
-        const QString mark = shift.valueAt(row, "ok").toString();
+        t.hours += shift.valueAt(row, time).toLongLong();
+        t.quantity += shift.valueAt(row, quantity).toLongLong();
+        t.rejects += shift.valueAt(row, rejects).toLongLong();
+        t.payCents += std::llround(shift.valueAt(row, pay).toDouble() * 100);
+        const QString mark = shift.valueAt(row, accepted).toString();
         if (mark != "ok" && mark != "да")
             ++t.unaccepted;
     }

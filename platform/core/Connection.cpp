@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "DriverHandles.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -178,11 +179,9 @@ bool Connection::isLost() const
         return false;
     if (lost_ || !isOpen())
         return true;
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    return pg == nullptr || PQstatus(pg) == CONNECTION_BAD;
+    // A broken socket leaves no SQLSTATE to go by, only the session's status.
+    const PGconn *pg = pgConnection(database().driver());
+    return pg != nullptr && PQstatus(pg) == CONNECTION_BAD;
 }
 
 bool Connection::failedWith(const QSqlError &error)

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "PreparedStatements.h"
+#include "ResultReader.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -121,12 +122,9 @@ void Dataset::open()
         types_ << rec.field(i).metaType();
     }
     rows_.clear();
-    while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = q.value(i);
-        rows_.push_back(std::move(row));
-    }
+    const ResultReader reader(q);
+    while (q.next())
+        rows_.push_back(reader.row());
     open_ = true;
     applyFilter();
 }
@@ -230,10 +228,14 @@ QMetaType Dataset::fieldType(const QString &name) const
 
 QVariant Dataset::valueAt(int row, const QString &field) const
 {
-    const int col = fieldIndex(field);
-    if (row < 0 || row >= visible_.size() || col < 0)
+    return valueAt(row, fieldIndex(field));
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= visible_.size() || column < 0 || column >= fields_.size())
         return {};
-    return rows_[visible_[row]][col];
+    return rows_[visible_[row]][column];
 }
 
 int Dataset::toInt(const QString &field) const

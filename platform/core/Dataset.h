@@ -95,6 +95,9 @@ public:
     // Current row's value; an invalid QVariant when there is no current row.
     QVariant value(const QString &field) const { return valueAt(current_, field); }
     QVariant valueAt(int row, const QString &field) const;
+    // By the field's number, for code that reads one field of many rows: -1 when there is no such field.
+    int fieldIndex(const QString &name) const;
+    QVariant valueAt(int row, int column) const;
     QString text(const QString &field) const { return value(field).toString(); }
     int toInt(const QString &field) const;
     double toDouble(const QString &field) const;
@@ -111,7 +114,6 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    int fieldIndex(const QString &name) const;
     void applyFilter();
 
     Connection &connection_;

@@ -3,15 +3,23 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DbGrid.h"
+#include "DriverHandles.h"
 #include "Messages.h"
+#include "PreparedStatements.h"
 #include "QtDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QtNumeric>
+
+#include <cmath>
+#include <libpq-fe.h>
+#include <sys/socket.h>
 
 using namespace platform;
 using namespace testing;
@@ -123,6 +131,62 @@ private slots:
         QCOMPARE(q.text("price"), QString("12.3457"));
     }
 
+    // A dataset reads each value as the driver itself gives it: the same type, the same value, a null of the
+    // column's type; on the path without parameters and on the prepared one, row after row, in any DateStyle.
+    void datasetReadsEveryTypeAsTheDriverDoes()
+    {
+        const QStringList values = {
+            "true", "false", "null::bool",
+            "(-32768)::int2", "32767::int2", "(-2147483648)::int4", "0", "2147483647", "null::int",
+            "(-9223372036854775808)::int8", "9223372036854775807::int8", "123::int8", "null::bigint",
+            "0.1::float8", "(-1.5e-5)::float8", "1e300::float8", "'-0'::float8", "'NaN'::float8", "'Infinity'::float8",
+            "'-Infinity'::float8", "3.14::real", "null::float8",
+            "123456789012345::numeric(15,0)", "(-0.0001)::numeric", "'NaN'::numeric",
+            "12345678901234567890.123456789::numeric", "null::numeric(15,0)",
+            "''", "'Кавычки '' и \"двойные\" 😀'", "E'таб\\tи\\nстрока'", "null::text", "'Ёж'::varchar(255)",
+            "'ab'::char(5)", "'имя'::name",
+            "'2024-02-29'::date", "'0001-01-01'::date", "'9999-12-31'::date", "'10000-01-01'::date", "'infinity'::date",
+            "'-infinity'::date", "'0044-03-15 BC'::date", "null::date",
+            "'2024-12-25 08:00:00.123456'::timestamp", "null::timestamp", "'08:30'::time", "'\\x00ff'::bytea",
+            "12345::oid",
+        };
+        QStringList columns;
+        for (int i = 0; i < values.size(); ++i)
+            columns << QString("%1 as c%2").arg(values[i]).arg(i);
+        const QString plain = "select n, " + columns.join(", ") + " from generate_series(1, 3) n order by n";
+        const QString prepared = "select n, " + columns.join(", ") + " from generate_series(1, :rows) n order by n";
+        for (const char *style : {"ISO, DMY", "German, DMY", "SQL, MDY"}) {
+            execute(*conn, QString("set datestyle to '%1'").arg(style));
+            QSqlQuery driver = newQuery(conn->database());
+            QVERIFY(driver.exec(plain));
+            for (const QString &sql : {plain, prepared}) {
+                Dataset q(*conn, sql);
+                if (sql == prepared)
+                    q.setParam("rows", 3);
+                q.open();
+                QCOMPARE(q.recordCount(), 3);
+                QVERIFY(driver.exec(plain));
+                for (int row = 0; row < 3 && driver.next(); ++row) {
+                    for (int i = 0; i < q.fieldNames().size(); ++i) {
+                        const QVariant ours = q.valueAt(row, i), theirs = driver.value(i);
+                        const QString what = QString("%1, %2, row %3: %4 → %5 (%6) against %7 (%8)")
+                                                 .arg(style, sql == plain ? "plain" : "prepared")
+                                                 .arg(row)
+                                                 .arg(i ? values[i - 1] : "n", ours.toString(), ours.metaType().name(),
+                                                      theirs.toString(), theirs.metaType().name());
+                        QVERIFY2(ours.metaType() == theirs.metaType() && ours.isNull() == theirs.isNull(), qPrintable(what));
+                        if (ours.metaType().id() == QMetaType::Double && !ours.isNull()) {
+                            const double a = ours.toDouble(), b = theirs.toDouble();
+                            QVERIFY2(qIsNaN(a) ? qIsNaN(b) : a == b && std::signbit(a) == std::signbit(b), qPrintable(what));
+                        } else {
+                            QVERIFY2(ours == theirs, qPrintable(what));
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     void boundDatesDoNotDependOnDateStyle()
     {
         const QDate d(2024, 3, 5);
@@ -229,6 +293,25 @@ private slots:
         three.set("id", 3);
         QCOMPARE(execute(*conn, "insert into accounts_dep.scratch(id) values (:id)", three), 1);
         QCOMPARE(db->count("select count(*) from accounts_dep.scratch"), 2);
+    }
+
+    // The connection breaks without a word from the server (a cable pulled, a server gone): the failure says
+    // the connection was lost, and the next statement runs on a connection opened anew.
+    void silentlyBrokenConnectionIsLostAndReopened()
+    {
+        PGconn *session = pgConnection(conn->database().driver());
+        QVERIFY(session);
+        QCOMPARE(::shutdown(PQsocket(session), SHUT_RDWR), 0);
+        Dataset q(*conn, "select 1 as one");
+        try {
+            q.open();
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.serverText().startsWith(ConnectionLostText), qPrintable(e.serverText()));
+        }
+        QVERIFY(conn->isLost());
+        q.open();
+        QCOMPARE(q.toInt("one"), 1);
     }
 
     void sessionRunsWithoutJit()

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "AccessRoles.h"
+#include "Locale.h"
 #include "Screens.h"
 #include "ScreenTesting.h"
 #include "Unit1.h"
@@ -22,6 +23,7 @@ AppHarness::AppHarness(const TestDatabase &db, BuildNumber build) : AppHarness(d
 AppHarness::AppHarness(const QStringList &args, BuildNumber build)
 {
     setCurrentBuildNumber(build);
+    platform::installWorkstationTimeZone();
     createScreens(args);
     // Let the login window's activation (the build guard, the caption) run.
     QApplication::processEvents();
