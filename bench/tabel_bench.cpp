@@ -526,8 +526,9 @@ int benchmark(int argc, char **argv)
     harness.login("9583", [&](TForm1 *journal) {
         ran = true;
         std::printf("| what | the program | side by side | ratio |\n|---|---|---|---|\n");
+        // A switch takes milliseconds and its ratio swings with the machine's other work: more pairs.
         if (wanted("date"))
-            journalDateSwitch(bench, journal, runs);
+            journalDateSwitch(bench, journal, runs * 5);
         if (wanted("piecework"))
             pieceworkTimesheet(bench, runs);
         if (wanted("timesheet"))
