@@ -171,3 +171,5 @@ select w_id, smena, month, year, i_type,
 -- Vacuumed as well as analyzed: a workshop's database has been, and the timings do not share the machine
 -- with the autovacuum of a table just loaded.
 vacuum analyze;
+-- And written out: the timings do not share the disk with the checkpoint of what was just loaded either.
+checkpoint;
