@@ -195,4 +195,11 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
+std::unique_ptr<QThread> startWorkstation(std::function<void()> work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    return thread;
+}
+
 } // namespace workshop

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <functional>
+#include <memory>
 
 class TDataModule6;
 
@@ -46,5 +49,9 @@ struct Verdict {
 Verdict inspect(TDataModule6 &dm);
 
 double median(QList<double> values);
+
+// Starts work on a thread of its own, as one workstation; wait() joins it. A Qt thread, since a data module
+// listens for other workstations' change notices through a socket notifier, which needs one.
+std::unique_ptr<QThread> startWorkstation(std::function<void()> work);
 
 } // namespace workshop

@@ -7,7 +7,6 @@
 
 #include <QTest>
 #include <mutex>
-#include <thread>
 
 using namespace testing;
 
@@ -29,25 +28,25 @@ private slots:
         QStringList errors;
         int actions = 0, refused = 0;
         std::atomic<bool> stop = false;
-        std::thread rebuilder([&] {
+        const auto rebuilder = workshop::startWorkstation([&] {
             const QStringList failed = workshop::rebuild(*db->connectedDataModule(), floor, stop);
             std::lock_guard lock(guard);
             errors << failed;
         });
-        std::vector<std::thread> workstations;
+        std::vector<std::unique_ptr<QThread>> workstations;
         for (unsigned n = 1; n <= 8; ++n) {
-            workstations.emplace_back([&, n] {
+            workstations.push_back(workshop::startWorkstation([&, n] {
                 const workshop::Tally tally = workshop::work(*db->connectedDataModule(), floor, 60, n);
                 std::lock_guard lock(guard);
                 errors << tally.errors;
                 actions += tally.actions;
                 refused += tally.refused;
-            });
+            }));
         }
-        for (std::thread &t : workstations)
-            t.join();
+        for (const auto &t : workstations)
+            t->wait();
         stop = true;
-        rebuilder.join();
+        rebuilder->wait();
 
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("\n---\n")));
         QCOMPARE(actions, 8 * 60);
@@ -71,14 +70,14 @@ private slots:
         QVERIFY(deleteNormRow(*first, op, rows[0])); // deleted, not yet committed
 
         std::atomic<bool> secondDone = false, secondDeleted = true;
-        std::thread second([&] {
+        const auto second = workshop::startWorkstation([&] {
             secondDeleted = deleteNormRow(*db->connectedDataModule(), op, rows[1]);
             secondDone = true;
         });
         QTest::qWait(300);
         QVERIFY2(!secondDone, "the second workstation did not wait for the first one's deletion");
         held.commit();
-        second.join();
+        second->wait();
         QVERIFY(!secondDeleted);
         QCOMPARE(db->count(QString("select count(*) from accounts_dep.norm where o_id=%1").arg(op)), 1);
     }

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -39,30 +38,30 @@ Round runRound(const QString &database, const QString &server, const workshop::F
             std::fprintf(stderr, "error: %s\n", qPrintable(e.section('\n', 0, 0)));
         }
     };
-    std::thread rebuilder;
+    std::unique_ptr<QThread> rebuilder;
     if (withRebuild) {
-        rebuilder = std::thread([&] {
+        rebuilder = workshop::startWorkstation([&] {
             const QStringList errors = workshop::rebuild(*connect(database, server), floor, stop);
             std::lock_guard lock(guard);
             count(errors);
         });
     }
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<QThread>> threads;
     for (int n = 0; n < workstations; ++n) {
-        threads.emplace_back([&, n] {
+        threads.push_back(workshop::startWorkstation([&, n] {
             const workshop::Tally tally = workshop::work(*connect(database, server), floor, actions, seed + n);
             std::lock_guard lock(guard);
             round.actions += tally.actions;
             round.refused += tally.refused;
             round.saves << tally.saveMillis;
             count(tally.errors);
-        });
+        }));
     }
-    for (std::thread &t : threads)
-        t.join();
+    for (const auto &t : threads)
+        t->wait();
     stop = true;
-    if (rebuilder.joinable())
-        rebuilder.join();
+    if (rebuilder)
+        rebuilder->wait();
     return round;
 }
 
