@@ -117,6 +117,11 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     onClick(Button3, [this] { Button3Click(); });
     onClick(Button4, [this] { Button4Click(); });
     connect(DTimeP, &QDateEdit::dateChanged, this, [this] { guarded([this] { DTimePChange(); }); });
+    // A long description shows its start, the product's mark, and whole as a tip.
+    connect(Edit2, &QLineEdit::textChanged, Edit2, [this](const QString &text) {
+        Edit2->setCursorPosition(0);
+        Edit2->setToolTip(text);
+    });
 }
 
 TForm11::~TForm11()
@@ -189,9 +194,17 @@ bool TForm11::weekendDate() const
 
 void TForm11::DTimePChange()
 {
-    if (!pickedInThisOpening_)
+    if (pickedInThisOpening_) {
+        Price = entryPrice(BasePrice, weekendDate(), Form1->CurSmena);
+    } else if (Tag != 1 && isVisible()) {
+        // A stored entry moved by the user to a day of the other kind: its price carries the weekend factor
+        // of the day it was written for, so it doubles or halves; the shift's factor stays.
+        const auto factor = [](bool weekend) { return weekend ? 2.0 : 1.0; };
+        const bool wasWeekend = EntryRules::weekendEntry(Form1->DateT->date(), Original.entry.date, Form1->CBox1->isChecked());
+        Price = Original.entry.price.toDouble() / factor(wasWeekend) * factor(weekendDate());
+    } else {
         return;
-    Price = entryPrice(BasePrice, weekendDate(), Form1->CurSmena);
+    }
     showPrices();
 }
 
@@ -303,6 +316,8 @@ void TForm11::prefillRepeated(const CrewWalk::Member &member, const std::optiona
     Tag = 1;
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->clear();
+    // As for a new entry: no rejects until the user types them.
+    Edit4->setText("0");
     DTimeP->setDate(date);
     WorkerId = member.worker;
     Edit1->setText(member.fio);

@@ -51,7 +51,8 @@ public:
     void Button3Click();
     void Button4Click();
     void Edit6Exit();
-    // The entry's date changed: an operation picked in this opening is priced anew for it.
+    // The entry's date changed: an operation picked in this opening is priced anew for it, a stored entry's
+    // price follows the weekend factor of its new day.
     void DTimePChange();
 
     // What the workers list hands back in picker mode 1.

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
+#include "Operations.h"
 #include "Unit1.h"
 #include "Unit11.h"
 #include "Unit4.h"
@@ -389,6 +390,35 @@ private slots:
         QCOMPARE(db->dayCell(worker, "smena", 2, yesterday).toInt(), 6);
         QVERIFY(db->dayCell(worker, "smena", 2, Wednesday).isNull());
         QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 1);
+    }
+
+    // A stored entry moved to a day of the other kind is priced for its new day: the weekend factor goes or
+    // comes, the shift's stays. The operation's description shows from its start.
+    void changedEntryMovedAcrossTheWeekendIsPricedForItsNewDay()
+    {
+        Clock::set(QDateTime(Saturday, QTime(9, 0)));
+        const int plain = db->addOperation("Дверь ДГ \"Классика\" 900х2000 с длинным описанием изделия", "Строжка", 5);
+        db->addEntry(worker, plain, 3, Saturday, 8, 10, 0, entryPrice(5, true, 3));
+        const QDate monday = Saturday.addDays(2), sunday = Saturday.addDays(1);
+        AppHarness app(*db);
+        QStringList prices;
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QCOMPARE(e->Edit2->cursorPosition(), 0);
+            QVERIFY(e->Edit2->toolTip().startsWith("Дверь ДГ"));
+            for (const QDate &day : {monday, sunday, Saturday.addDays(-3), monday}) {
+                e->DTimeP->setDate(day);
+                prices << e->Edit7->text() + "/" + e->Edit9->text();
+            }
+            click(e->Button1);
+        });
+        app.login("9583", [&](TForm1 *j) {
+            click(j->RadioButton3);
+            click(j->Button2);
+        });
+        QVERIFY(app.dialogs->errors.isEmpty());
+        QCOMPARE(prices, (QStringList{"6/60", "12/120", "6/60", "6/60"}));
+        QCOMPARE(entryColumn("data").toDate(), monday);
+        QCOMPARE(entryColumn("cena").toDouble(), entryPrice(5, false, 3));
     }
 
     void failedDaySyncLeavesNothingWritten()

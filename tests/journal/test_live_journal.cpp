@@ -342,8 +342,8 @@ private slots:
                 prefilled << e->windowTitle() + "|" + e->Edit1->text() + "|" + e->Edit5->text() + "|" +
                                  e->Edit6->text() + "|" + e->Edit3->text() + e->Edit4->text() + "|" + e->Edit7->text();
                 QVERIFY(e->Edit3->hasFocus() || !e->isActiveWindow());
+                // No rejects until typed: the quantity is all the user has to give.
                 typeText(e->Edit3, quantity);
-                typeText(e->Edit4, "0");
                 click(e->Button1);
             };
         };
@@ -373,9 +373,9 @@ private slots:
         const QString price = QLocale().toString(entryPrice(1.5, true, 3));
         const QString paintPrice = QLocale().toString(entryPrice(2.25, true, 3));
         QCOMPARE(prefilled.mid(0, 3),
-                 (QStringList{"Повтор бригады за 06.03.2024: 1 из 3|Иванов Иван Иванович||8||" + price,
+                 (QStringList{"Повтор бригады за 06.03.2024: 1 из 3|Иванов Иван Иванович||8|0|" + price,
                               "Петров Пётр Петрович|17|6|" + paintPrice,
-                              "Повтор бригады за 06.03.2024: 3 из 3|Сидоров Сидор Сидорович||4||" + price}));
+                              "Повтор бригады за 06.03.2024: 3 из 3|Сидоров Сидор Сидорович||4|0|" + price}));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where data = '2024-03-09' and smena = 3"), 2);
         QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where data = '2024-03-09' and smena = 3 "
                                    "and w_id = %1 and kol_vo = 41 and time = 8 and ok = 'no' and cena = %2")
