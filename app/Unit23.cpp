@@ -9,6 +9,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit18.h"
+#include "Unit25.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -131,6 +132,13 @@ void applyReportRestrictions(Role role, TForm18 &r)
     }
 }
 
+void applyMaintenanceRestrictions(Role role, TForm25 &maintenance)
+{
+    maintenance.Button5->setEnabled(mayAddMaintenanceWorks(role));
+    for (QPushButton *b : {maintenance.Button6, maintenance.Button7, maintenance.Button1})
+        b->setEnabled(mayChangeMaintenanceWorks(role));
+}
+
 void TForm23::Button1Click()
 {
     Form1->CurSmena = 1;
@@ -148,6 +156,7 @@ void TForm23::Button1Click()
     DataModule6->ADO_DB.setSessionSetting("tabel.role", sessionRoleName(role));
     applyJournalRestrictions(role, *Form1);
     applyReportRestrictions(role, *Form18);
+    applyMaintenanceRestrictions(role, *Form25);
     hide();
     showModal(Form1);
     // Closing the main window ends the program.

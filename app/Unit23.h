@@ -9,6 +9,7 @@ class QPushButton;
 class QTimer;
 class TForm1;
 class TForm18;
+class TForm25;
 
 class TForm23 : public platform::Form {
     Q_OBJECT
@@ -36,5 +37,7 @@ private:
 void applyJournalRestrictions(Role role, TForm1 &journal);
 // Disables on the report selection what the role may not use; the warehouse keeps finished products only.
 void applyReportRestrictions(Role role, TForm18 &reports);
+// Enables on the maintenance works list what the role may write.
+void applyMaintenanceRestrictions(Role role, TForm25 &maintenance);
 
 extern TForm23 *Form23;

@@ -72,7 +72,11 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
 
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     connect(DTPcker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { DTPcker1Change(); }); });
-    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { Button6Click(); }); });
+    // A double click changes the entry where the role may change it.
+    connect(DBGrid1, &DbGrid::rowDoubleClicked, this, [this] {
+        if (Button6->isEnabled())
+            guarded([this] { Button6Click(); });
+    });
     onClick(Button5, [this] { Button5Click(); });
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button7, [this] { Button7Click(); });
@@ -138,6 +142,9 @@ void TForm25::Button5Click()
 
 void TForm25::Button6Click()
 {
+    // Nothing to change: an editor opened on no entry could only end in a refusal.
+    if (fatigue.isEmpty())
+        return;
     TForm24 &editor = *Form24;
     editor.Tag = 1;
     editor.type_work.open();

@@ -62,6 +62,16 @@ bool mayUseTimesheetsAndReferenceBooks(Role role)
     return role == Role::Full;
 }
 
+bool mayAddMaintenanceWorks(Role role)
+{
+    return role == Role::Full || role == Role::Foreman;
+}
+
+bool mayChangeMaintenanceWorks(Role role)
+{
+    return role == Role::Full;
+}
+
 bool mayUseAllReports(Role role)
 {
     return role == Role::Full || role == Role::Reporting;

@@ -29,6 +29,10 @@ QString roleCaption(const QString &sessionName);
 bool mayUseTimesheetsAndReferenceBooks(Role role);
 // The report selection whole: every period report and the production summary.
 bool mayUseAllReports(Role role);
+// "Хоз. работы" are paid hours, written as a role writes journal entries: the foreman adds them; changing,
+// deleting and the month's average rates are full access only. Every role may look at them.
+bool mayAddMaintenanceWorks(Role role);
+bool mayChangeMaintenanceWorks(Role role);
 // "Детальный отчет по продукции": every role.
 bool mayRunDetailedProductReport(Role role);
 // The product kind a role is held to in the report selection (1 "Готовая продукция"), or -1 when it chooses.

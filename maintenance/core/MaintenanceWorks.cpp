@@ -14,8 +14,12 @@ const char *const InsertEntry =
     "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price)"
     "VALUES(:id_nom, :id_o ,:id_p, :d_date, :i_mnth, :i_year, :i_smena, :cnt, :price)";
 
-const char *const UpdateEntry =
-    "UPDATE accounts_dep.fatigue SET id_nom=:id_nom, id_o=:id_o, id_p=:id_p, cnt=:cnt, price=:price where id=:id";
+// With :keep_rate the stored rate stays and :price is not written.
+const char *const UpdateEntry = "UPDATE accounts_dep.fatigue SET id_nom=:id_nom, id_o=:id_o, id_p=:id_p, cnt=:cnt, "
+                                "price=case when :keep_rate::boolean then price else :price end where id=:id";
+
+// The work kind paid at the worker's average piece rate of the month.
+constexpr int AverageRateKind = 7778;
 
 const char *const DeleteEntry = "delete from accounts_dep.fatigue where id=:id";
 
@@ -66,6 +70,15 @@ Outcome stillAsShown(TDataModule6 &dm, const Stored &stored)
     return outcome;
 }
 
+// An entry at the average piece rate keeps the rate computed for it while its worker and group stay: the
+// rate is the worker's pay per hour of the month on the group, whatever this entry's hours. The editor offers
+// the kind's own rate, which for this kind is no rate at all.
+bool keepsAverageRate(const Stored &stored, const Entry &entry)
+{
+    return stored.kind == AverageRateKind && entry.kind == AverageRateKind && stored.worker == entry.worker &&
+           stored.nomId == entry.nomId;
+}
+
 } // namespace
 
 Stored storedOf(const platform::Dataset &row)
@@ -99,6 +112,7 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
         return found;
     Command &statement = entryStatement(dm, UpdateEntry, entry);
     statement.setParam("id", stored.id);
+    statement.setParam("keep_rate", keepsAverageRate(stored, entry));
     statement.exec();
     DaySync::sync(dm, reached);
     if (left != reached)

@@ -6,6 +6,7 @@
 #include "JournalEntries.h"
 #include "Unit1.h"
 #include "Unit23.h"
+#include "Unit25.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -77,30 +78,46 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("enabled");
-        QTest::newRow("reporting") << "qutrev" << "Хоз,Выход,Отчеты";
-        QTest::newRow("foreman") << "hobvelz" << "Добавить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты";
-        QTest::newRow("warehouse") << "prumf" << "Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты";
+        // The maintenance works list's buttons: paid hours, written as the role writes journal entries.
+        QTest::addColumn<QString>("maintenance");
+        const QString allMaintenance = "Добавить,Изменить,Удалить,Расчитать ср.сд.,Выход";
+        QTest::newRow("reporting") << "qutrev" << "Хоз,Выход,Отчеты" << "Выход";
+        QTest::newRow("foreman") << "hobvelz" << "Добавить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты"
+                                 << "Добавить,Выход";
+        QTest::newRow("warehouse") << "prumf" << "Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты" << "Выход";
         QTest::newRow("full 1") << "61730428"
                                 << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,"
-                                   "Справочники,Табель,Отчеты";
+                                   "Справочники,Табель,Отчеты"
+                                << allMaintenance;
         QTest::newRow("full 2, spaces trimmed") << " \t9583  "
                                                 << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,"
-                                                   "Хоз,Выход,Справочники,Табель,Отчеты";
+                                                   "Хоз,Выход,Справочники,Табель,Отчеты"
+                                                << allMaintenance;
     }
     void eachRoleKeepsItsControls()
     {
         QFETCH(QString, code);
         QFETCH(QString, enabled);
+        QFETCH(QString, maintenance);
         AppHarness app(*db);
         QString seen;
+        QStringList seenInMaintenance;
         bool shown = false;
+        app.dialogs->onModal<TForm25>([&](TForm25 *list) {
+            for (QPushButton *b : list->findChildren<QPushButton *>())
+                if (b->isEnabled())
+                    seenInMaintenance << b->text();
+            list->reject();
+        });
         app.login(code, [&](TForm1 *j) {
             shown = true;
             seen = enabledControls(j);
             QVERIFY(!Form23->isVisible());
+            click(j->Button5);
         });
         QVERIFY(shown);
         QCOMPARE(seen, enabled);
+        QCOMPARE(seenInMaintenance.join(","), maintenance);
         QCOMPARE(Form1->AccessCode, code.trimmed());
         QVERIFY(app.dialogs->messages.isEmpty());
         // Closing the journal closes the login window, which ends the program.

@@ -85,6 +85,38 @@ private slots:
         QCOMPARE(rate(noJournal), QString("0.0000"));
         QCOMPARE(rate(noHours), QString("0.0000"));
     }
+
+    // Another number of hours leaves the rate computed for the entry: it is per hour. Another worker's entry
+    // takes the kind's rate until the next computation, as a new one does.
+    void changedHoursKeepTheComputedRate()
+    {
+        const QDate day(2024, 3, 12);
+        db->exec("insert into cmn_classifier.item(id, id_classifier, id_level, s_caption) values (601, 1, 2, 'Вагонка')");
+        const int w = db->addWorker("Андреев Андрей"), v = db->addWorker("Борисов Борис");
+        const int entry = db->addMaintenance(w, 7778, 601, day, 8, 123.45);
+        AppHarness app(*db);
+        inList(app, day, [&](TForm25 *list) {
+            inEditor(app, list->Button6, [](TForm24 *e) {
+                setBox(e->Edit6, "6");
+                click(e->Button1);
+            });
+            QCOMPARE(list->DBGrid1->cellText(0, "summ"), QString("740.7"));
+        });
+        QCOMPARE(db->scalar(QString("select concat_ws(' ', cnt, price) from accounts_dep.fatigue where id=%1").arg(entry))
+                     .toString(),
+                 QString("6 123.4500"));
+        QCOMPARE(db->dayCell(w, "i_type", 7778, day).toInt(), 6);
+
+        inList(app, day, [&](TForm25 *list) {
+            queueWorkerPick(app, v, WorkerPicker::ForMaintenance);
+            inEditor(app, list->Button6, [](TForm24 *e) {
+                click(e->Button3);
+                click(e->Button1);
+            });
+        });
+        QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
+        QCOMPARE(rate(entry), QString("0.0000"));
+    }
 };
 
 QTEST_MAIN(TestAverageRate)

@@ -277,8 +277,11 @@ private slots:
             QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Борисов Борис"});
             click(list->Button7);
             QCOMPARE(list->fatigue.recordCount(), 0);
+            // On an empty list neither deleting nor changing does anything.
             click(list->Button7);
+            click(list->Button6);
         });
+        QVERIFY(!app.dialogs->modalsShown.contains("TForm24"));
         QCOMPARE(app.dialogs->messages.size(), 4);
         for (const auto &m : app.dialogs->messages) {
             QCOMPARE(m.text, QString("Удалить позицию из списка?"));
