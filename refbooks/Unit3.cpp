@@ -24,7 +24,6 @@ const char *const IzdelSmenaSql =
     "select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and s.\"data\">=:dt";
 const char *const IiOperSql = "select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii";
 
-const char *const DeleteOperations = "delete from accounts_dep.oper o where o.i_id =:id";
 
 bool confirmed(const QString &question)
 {
@@ -134,18 +133,23 @@ void TForm3::Button3Click()
     Izdel_Smena.close();
     ii_oper.close();
 
-    Params p;
-    p.set("id", product);
-    // Each answer stands alone: what one Yes deletes is done in full before the next question.
-    if (operations > 0 && confirmed("По изделию есть расценки они будут удалены!!!"))
-        execute(DataModule6->ADO_DB, DeleteOperations, p);
+    // Both questions first, then one action: the operations go with the product, or alone when no journal
+    // entry reads through them; never ahead of a deletion that may still be refused.
+    using Products::Operations;
+    const Operations withOperations = operations > 0 && confirmed("По изделию есть расценки они будут удалены!!!")
+                                          ? Operations::Delete
+                                          : Operations::Keep;
     if (entries > 0) {
         if (confirmed("По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. "
                       "Удалить изделие? ")) {
-            Products::deleteWithEntries(*DataModule6, product);
+            Products::deleteWithEntries(*DataModule6, product, withOperations);
+        } else if (withOperations == Operations::Delete) {
+            errorBox(Products::OperationsKeptForEntries);
         }
     } else if (confirmed("Удалить изделие? ")) {
-        Products::deleteProduct(*DataModule6, product);
+        Products::deleteProduct(*DataModule6, product, withOperations);
+    } else if (withOperations == Operations::Delete) {
+        Products::deleteOperations(*DataModule6, product);
     }
     izdel.reopen();
 }

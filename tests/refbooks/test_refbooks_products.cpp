@@ -1,6 +1,7 @@
 // Products: the list and its search, the editor with its factor and group, deletion's questions, the picker.
 #include "AppHarness.h"
 #include "DbLookupCombo.h"
+#include "Products.h"
 #include "RefbookTesting.h"
 #include "ScopedLocale.h"
 #include "Unit1.h"
@@ -255,17 +256,23 @@ private slots:
         QTest::addColumn<QString>("answers");
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<QString>("left"); // what is left: o operations, e entries, p the product
+        QTest::addColumn<QString>("told"); // the error shown, if any
         const QDate recent(2024, 3, 5);
-        QTest::newRow("all") << true << recent << "YY" << QStringList{OperationsQuestion, EntriesQuestion} << "";
-        QTest::newRow("operations kept") << true << recent << "NY" << QStringList{OperationsQuestion, EntriesQuestion}
-                                         << "o";
-        QTest::newRow("product kept") << true << recent << "YN" << QStringList{OperationsQuestion, EntriesQuestion}
-                                      << "ep";
-        QTest::newRow("nothing") << true << recent << "NN" << QStringList{OperationsQuestion, EntriesQuestion} << "oep";
-        QTest::newRow("bare product") << false << QDate() << "Y" << QStringList{PlainQuestion} << "";
-        QTest::newRow("bare product kept") << false << QDate() << "N" << QStringList{PlainQuestion} << "p";
+        const QStringList both{OperationsQuestion, EntriesQuestion};
+        QTest::newRow("all") << true << recent << "YY" << both << "" << "";
+        QTest::newRow("operations kept") << true << recent << "NY" << both << "o" << "";
+        // The entries would read through no operation any more: the operations stay with them.
+        QTest::newRow("product kept") << true << recent << "YN" << both << "oep"
+                                      << QString(Products::OperationsKeptForEntries);
+        QTest::newRow("nothing") << true << recent << "NN" << both << "oep" << "";
+        QTest::newRow("product without entries") << true << QDate() << "YY"
+                                                 << QStringList{OperationsQuestion, PlainQuestion} << "" << "";
+        QTest::newRow("its operations only") << true << QDate() << "YN"
+                                             << QStringList{OperationsQuestion, PlainQuestion} << "p" << "";
+        QTest::newRow("bare product") << false << QDate() << "Y" << QStringList{PlainQuestion} << "" << "";
+        QTest::newRow("bare product kept") << false << QDate() << "N" << QStringList{PlainQuestion} << "p" << "";
         QTest::newRow("entries before the cut-off") << false << QDate(1999, 5, 1) << "Y" << QStringList{PlainQuestion}
-                                                    << "e";
+                                                    << "e" << "";
     }
     void deletionAsksAndDeletesWhatWasConfirmed()
     {
@@ -274,6 +281,7 @@ private slots:
         QFETCH(QString, answers);
         QFETCH(QStringList, questions);
         QFETCH(QString, left);
+        QFETCH(QString, told);
         int product = 0;
         const int operation = db->addOperation("Щит 18х600", "Шлифовка", 2, &product);
         if (entry.isValid())
@@ -291,8 +299,12 @@ private slots:
                 QCOMPARE(DataModule6->Izdel.recNo(), 1);
             });
         });
-        QStringList asked;
+        QStringList asked, refusals;
         for (const auto &m : app.dialogs->messages) {
+            if (m.icon == MsgIcon::Error) {
+                refusals << m.text;
+                continue;
+            }
             asked << m.text;
             QCOMPARE(m.title, QString("Удаление"));
             QVERIFY(m.icon == MsgIcon::Question && m.buttons == MsgButtons::YesNo);
@@ -302,12 +314,13 @@ private slots:
         QCOMPARE(db->count("select count(*) from accounts_dep.oper where i_id=" + id) > 0, left.contains('o'));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where i_id=" + id) > 0, left.contains('e'));
         QCOMPARE(db->count("select count(*) from cmn_gds_and_srv.gds_and_srv where id=" + id) > 0, left.contains('p'));
+        QCOMPARE(refusals, told.isEmpty() ? QStringList() : QStringList{told});
         QVERIFY(app.dialogs->errors.isEmpty());
         QVERIFY(app.dialogs->problems.isEmpty());
     }
 
     // Deleting the product's entries takes their hours out of the timesheet days they were counted in;
-    // a failure on the way leaves entries and timesheet as they were.
+    // a failure on the way leaves entries, operations and timesheet as they were.
     void deletedEntriesLeaveTheTimesheet()
     {
         const QDate d5(2024, 3, 5), d6(2024, 3, 6);
@@ -326,7 +339,7 @@ private slots:
 
         AppHarness app(*db);
         for (int i = 0; i < 4; ++i)
-            app.dialogs->answer(i % 2 ? MsgAnswer::Yes : MsgAnswer::No);
+            app.dialogs->answer(MsgAnswer::Yes);
         inJournal(app, [&](TForm1 *journal) {
             fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
                 QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
@@ -335,6 +348,8 @@ private slots:
                 QVERIFY(app.dialogs->errors[0].contains("goods are locked"));
                 QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where i_id=%1").arg(product)), 3);
                 QCOMPARE(db->dayCell(worker, "smena", 1, d5).toInt(), 12);
+                // The operations, though agreed to, went no further than the refused deletion.
+                QCOMPARE(db->count(QString("select count(*) from accounts_dep.oper where i_id=%1").arg(product)), 1);
 
                 db->allowWrites("cmn_gds_and_srv.gds_and_srv");
                 QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
