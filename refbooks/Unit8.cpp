@@ -3,6 +3,7 @@
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "Messages.h"
+#include "Operations.h"
 #include "Unit6.h"
 #include "Unit9.h"
 
@@ -13,10 +14,6 @@
 using namespace platform;
 
 TForm8 *Form8 = nullptr;
-
-namespace {
-const char *const DeleteKind = "delete from accounts_dep.vid_oper where id=:id";
-}
 
 TForm8::TForm8(QWidget *parent) : ListForm(parent)
 {
@@ -83,8 +80,6 @@ void TForm8::Button3Click()
         return;
     if (messageBox("Удалить вид операции?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    Params p;
-    p.set("id", kinds.toInt("id"));
-    execute(DataModule6->ADO_DB, DeleteKind, p);
+    deleteOperationKind(*DataModule6, kinds.toInt("id"));
     kinds.reopen();
 }

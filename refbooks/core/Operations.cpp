@@ -1,6 +1,7 @@
 #include "Operations.h"
 
 #include "Connection.h"
+#include "DbError.h"
 #include "Messages.h"
 #include "Office.h"
 #include "Unit6.h"
@@ -20,6 +21,8 @@ const char *const Oper_del = "delete from accounts_dep.oper where id=:id";
 
 namespace {
 const char *const OperEntries = "select count(*) as cnt from accounts_dep.smena where o_id=:id";
+const char *const KindOperations = "select count(*) as cnt from accounts_dep.oper where vid=:id";
+const char *const DeleteKind = "delete from accounts_dep.vid_oper where id=:id";
 const char *const ProductMark = "select marka from accounts_dep.izdel where id=:id";
 const char *const NormRows = "select count(*) as cnt from accounts_dep.norm where o_id=:id";
 const char *const DeleteNorm = "delete from accounts_dep.norm where id=:id and o_id=:o_id";
@@ -88,6 +91,23 @@ void deleteOperation(TDataModule6 &dm, int operId)
     Params p;
     p.set("id", operId);
     execute(dm.ADO_DB, sql::Oper_del, p);
+}
+
+void deleteOperationKind(TDataModule6 &dm, int kind)
+{
+    // The maintenance works' entries name these two kinds themselves.
+    if (kind == 7777 || kind == 7778)
+        throw Refusal("Этот вид операции нужен хоз. работам: удалить его нельзя.");
+    Transaction tx(dm.ADO_DB);
+    if (const int operations = count(dm.ADO_DB, KindOperations, kind); operations > 0) {
+        throw Refusal(QString("Вид операции есть в расценках (%1). Удалить его нельзя: записи журнала по этим "
+                              "операциям пропали бы из журнала и отчётов.")
+                          .arg(operations));
+    }
+    Params p;
+    p.set("id", kind);
+    execute(dm.ADO_DB, DeleteKind, p);
+    tx.commit();
 }
 
 bool exportPriceList(Dataset &XLS_Rep)

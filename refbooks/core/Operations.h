@@ -39,6 +39,11 @@ OperationChoice operationChoice(TDataModule6 &dm, const platform::Dataset &oper,
 bool operationDeletable(TDataModule6 &dm, int operId);
 void deleteOperation(TDataModule6 &dm, int operId);
 
+// Deletes an operation kind that no operation has; one that operations have is refused (a Refusal), since
+// the journal and the reports read entries through their operation's kind; so are the maintenance works'
+// two fixed kinds, which their entries name.
+void deleteOperationKind(TDataModule6 &dm, int kind);
+
 // Writes the price list of XLS_Rep into a new workbook and shows it to the user. Returns false when no
 // workbook could be made (the user has been told).
 bool exportPriceList(platform::Dataset &XLS_Rep);

@@ -104,6 +104,36 @@ private slots:
         QVERIFY(app.dialogs->problems.isEmpty());
     }
 
+    // A kind that operations have stays: their entries would drop out of the journal and the reports, and the
+    // maintenance works out of their list.
+    void kindOfOperationsIsNotDeleted()
+    {
+        // The operation of the list's "Строжка".
+        const int op = db->addOperation("Вагонка 12х96", "Строжка (новая)", 2);
+        db->exec(QString("update accounts_dep.oper set vid=%1 where id=%2").arg(ids[0]).arg(op));
+        db->exec("delete from accounts_dep.vid_oper where vid='Строжка (новая)'");
+        AppHarness app(*db);
+        // Each deletion: yes to the question, then the refusal's box.
+        for (int i = 0; i < 4; ++i)
+            app.dialogs->answer(MsgAnswer::Yes);
+        inJournal(app, [&](TForm1 *journal) {
+            fromMenu<TForm8>(app, journal->N6, [&](TForm8 *list) {
+                for (const char *kind : {"Строжка", "Хоз. работы"}) {
+                    QVERIFY(choose(list->DBGrid1, "vid", kind));
+                    click(list->Button3);
+                }
+                QCOMPARE(shown(list->DBGrid1, "vid").size(), 5);
+            });
+        });
+        QStringList refusals;
+        for (const auto &m : app.dialogs->messages)
+            if (m.icon == MsgIcon::Error)
+                refusals << m.text.section(':', 0, 0);
+        QCOMPARE(refusals, (QStringList{"Вид операции есть в расценках (1). Удалить его нельзя",
+                                        "Этот вид операции нужен хоз. работам"}));
+        QCOMPARE(db->count("select count(*) from accounts_dep.vid_oper"), 5);
+    }
+
     // The search box is shown only while the list picks; it finds kinds by a prefix in any letter case.
     void pickerSearchesAndHandsTheKindBack()
     {
