@@ -129,6 +129,12 @@ void TForm10::Button1Click()
         errorBox("Все поля должны быть заполнены!");
         return;
     }
+    // The maintenance works' two kinds belong to their own fixed operations: another operation of these kinds
+    // would stand beside them in the maintenance editor's list of works and its rate.
+    if (VidId == 7777 || VidId == 7778) {
+        errorBox("Этот вид операции — для хоз. работ: выберите другой.");
+        return;
+    }
     const bool change = Tag == 2;
     Params p;
     p.set("vid", VidId);

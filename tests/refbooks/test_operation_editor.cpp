@@ -110,6 +110,35 @@ private slots:
         QCOMPARE(db->count("select count(*) from accounts_dep.oper where i_id <> 7777"), 1);
     }
 
+    // The maintenance works' kinds make no operation of a product: the maintenance editor would list the
+    // work twice and could take its rate from either.
+    void maintenanceKindsAreRefused()
+    {
+        AppHarness app(*db);
+        for (const int reserved : {7777, 7778}) {
+            db->exec(QString("insert into accounts_dep.vid_oper(id, vid) values (%1, 'Хоз. %1') on conflict do nothing")
+                         .arg(reserved));
+            queuePicks(app, product, reserved);
+            app.dialogs->onModal<TForm10>([&](TForm10 *e) {
+                click(e->Button3);
+                click(e->Button4);
+                click(e->Button1);
+                QVERIFY(e->isVisible());
+                e->reject();
+            });
+        }
+        inJournal(app, [&](TForm1 *j) {
+            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) {
+                click(list->Button1);
+                click(list->Button1);
+            });
+        });
+        QCOMPARE(app.dialogs->messages.size(), 2);
+        for (const auto &m : app.dialogs->messages)
+            QCOMPARE(m.text, QString("Этот вид операции — для хоз. работ: выберите другой."));
+        QCOMPARE(db->count("select count(*) from accounts_dep.oper where i_id <> 7777"), 1);
+    }
+
     void changeKeepsItselfOutOfTheDuplicateCheck()
     {
         AppHarness app(*db);
