@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -54,6 +57,29 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A number as the workstation writes it, to 15 significant digits and never in exponent form: a clerk
+// reads "0,00000001", and an editor prefilled with the text must be able to take it back.
+QString plainNumber(double d)
+{
+    const QLocale locale;
+    const QString shown = locale.toString(d, 'g', 15);
+    if (!shown.contains(locale.exponential(), Qt::CaseInsensitive))
+        return shown;
+    const int decimals = std::clamp(14 - int(std::floor(std::log10(std::abs(d)))), 0, 340);
+    QString full = locale.toString(d, 'f', decimals);
+    if (full.contains(locale.decimalPoint())) {
+        while (full.endsWith(locale.zeroDigit()))
+            full.chop(1);
+        if (full.endsWith(locale.decimalPoint()))
+            full.chop(locale.decimalPoint().size());
+    }
+    return full;
+}
+
+} // namespace
+
 QString displayText(const QVariant &value, QMetaType columnType)
 {
     if (value.isNull())
@@ -66,14 +92,14 @@ QString displayText(const QVariant &value, QMetaType columnType)
         return dt.time() == QTime(0, 0) ? dt.date().toString("dd.MM.yyyy") : dt.toString("dd.MM.yyyy hh:mm:ss");
     }
     case QMetaType::Double:
-        return QLocale().toString(value.toDouble(), 'g', 15);
+        return plainNumber(value.toDouble());
     case QMetaType::QString: {
         // Decimals arrive as exact text ("15.00"); show them as numbers with the workstation's separator.
         const QString s = value.toString();
         bool isNumber = false;
         const double d = s.toDouble(&isNumber);
         if (isNumber && isNumeric(columnType))
-            return QLocale().toString(d, 'g', 15);
+            return plainNumber(d);
         return s;
     }
     default:

@@ -425,6 +425,11 @@ private slots:
         QTest::newRow("mark of digits") << QVariant("007") << text << "007";
         QTest::newRow("decimal") << QVariant("15.00") << decimal << QLocale().toString(15.0);
         QTest::newRow("decimal fraction") << QVariant("2.50") << decimal << QLocale().toString(2.5);
+        // Never in exponent form, which an editor prefilled from the grid would refuse.
+        const QString point = QLocale().decimalPoint();
+        QTest::newRow("tiny decimal") << QVariant("0.00000001") << decimal << "0" + point + "00000001";
+        QTest::newRow("tiny double") << QVariant(-1.25e-7) << decimal << "-0" + point + "000000125";
+        QTest::newRow("huge double") << QVariant(1.5e17) << decimal << QLocale().toString(1.5e17, 'f', 0);
     }
     void displayTextOfStoredValues()
     {
