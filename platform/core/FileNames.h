@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// The text as a file name without its extension: characters that file systems refuse become "_";
-// the fallback when nothing is left.
+// The text as a file name without its extension: characters that file systems refuse become "_", dots and
+// blanks at its end go; the fallback when nothing is left.
 QString fileNameFrom(const QString &text, const QString &fallback);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DbGrid.h"
 #include "DriverHandles.h"
+#include "FileNames.h"
 #include "Messages.h"
 #include "PreparedStatements.h"
 #include "QtDialogs.h"
@@ -405,6 +406,21 @@ private slots:
         QCOMPARE(grid.cellText(1, "fio"), QString("Б"));
         q.close();
         QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    void fileNamesFromTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("year abbreviated") << "Табель, Декабрь 2026 г." << "Табель, Декабрь 2026 г";
+        QTest::newRow("refused characters") << " Отчет 01/12\\2026: \"цех\" * ? " << "Отчет 01_12_2026_ _цех_ _ _";
+        QTest::newRow("nothing left") << " .. " << "Отчет";
+    }
+    void fileNamesFromTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(fileNameFrom(title, "Отчет"), name);
     }
 
     void displayTextOfStoredValues_data()
