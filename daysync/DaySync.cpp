@@ -149,6 +149,10 @@ QString refusalText(Outcome outcome)
                "закройте окно и откройте запись снова.";
     case Outcome::Deleted:
         return "Запись удалили на другом рабочем месте: изменить её здесь уже нельзя.";
+    case Outcome::DayOverfull:
+        return QString("У работника за этот день набирается больше %1 часов (все смены и хоз. работы вместе). "
+                       "Запись не сохранена.")
+            .arg(DayHours::InADay);
     case Outcome::Done:
         break;
     }
@@ -201,6 +205,32 @@ void lockAndSync(TDataModule6 &dm, const Cell &cell)
     lockCells(dm, {cell});
     sync(dm, cell);
     tx.commit();
+}
+
+DayHours::DayHours(TDataModule6 &dm, int worker, const QDate &date)
+    : dm_(dm), worker_(worker), date_(date), before_(read())
+{
+}
+
+bool DayHours::overfilled() const
+{
+    const int after = read();
+    return after > InADay && after > before_;
+}
+
+int DayHours::read() const
+{
+    platform::Dataset &q = dm_.Control;
+    q.close();
+    q.setSql("select (select coalesce(sum(time), 0) from accounts_dep.smena where w_id=:w and data=:day) + "
+             "(select coalesce(sum(cnt), 0) from accounts_dep.fatigue where id_p=:w and d_date=:day) as hours");
+    q.params() = {};
+    q.setParam("w", worker_);
+    q.setParam("day", date_);
+    q.open();
+    const int hours = q.toInt("hours");
+    q.close();
+    return hours;
 }
 
 } // namespace DaySync

@@ -49,6 +49,7 @@ enum class Outcome {
     Duplicate, // the same position is already there
     Changed,   // the entry is no longer what the editor read: another workstation changed it
     Deleted,   // the entry is gone: another workstation deleted it
+    DayOverfull, // the worker's day would hold more than 24 hours
 };
 
 // The message a refusal shows to the user; the journal's duplicate message for Duplicate.
@@ -70,5 +71,24 @@ void sync(TDataModule6 &dm, const Cell &cell);
 
 // Lock and sync of one cell in a transaction of its own, for a caller that has written nothing yet.
 void lockAndSync(TDataModule6 &dm, const Cell &cell);
+
+// A worker's day: the hours of all the day's journal entries (every shift) and maintenance entries, noted
+// before a write; overfilled() after the write, in the same transaction, tells whether the write took the day
+// past 24 hours. A day already past them (entered before this check) may keep its hours or lose some.
+class DayHours {
+public:
+    static constexpr int InADay = 24;
+
+    DayHours(TDataModule6 &dm, int worker, const QDate &date);
+    bool overfilled() const;
+
+private:
+    int read() const;
+
+    TDataModule6 &dm_;
+    int worker_;
+    QDate date_;
+    int before_;
+};
 
 } // namespace DaySync

@@ -198,14 +198,13 @@ void TForm24::Button1Click()
     }
     type_work.locate("id", kind);
     const MaintenanceWorks::Entry entry{NomId, kind.toInt(), WorkerId, *typed, type_work.value("price")};
-    if (Tag == 0) {
-        MaintenanceWorks::add(*DataModule6, entry, Form25->DTPcker1->date(), Form25->EntrySmena);
-    } else {
-        const MaintenanceWorks::Outcome outcome = MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry);
-        if (outcome != MaintenanceWorks::Outcome::Done) {
-            errorBox(DaySync::refusalText(outcome));
-            return;
-        }
+    const MaintenanceWorks::Outcome outcome =
+        Tag == 0 ? MaintenanceWorks::add(*DataModule6, entry, Form25->DTPcker1->date(), Form25->EntrySmena)
+                 : MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry);
+    if (outcome != MaintenanceWorks::Outcome::Done) {
+        // Nothing was written; the editor stays open with what the user typed.
+        errorBox(DaySync::refusalText(outcome));
+        return;
     }
     Form25->rereadList();
     close();

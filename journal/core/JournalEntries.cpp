@@ -141,7 +141,10 @@ Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &entered)
     // Under the day's lock no other workstation can add the same position meanwhile.
     if (positionTaken(dm, entry, 0))
         return Outcome::Duplicate;
+    const DaySync::DayHours day(dm, entry.worker, entry.date);
     writeEntry(dm, InsertEntry, entry, entered);
+    if (day.overfilled())
+        return Outcome::DayOverfull;
     DaySync::sync(dm, cellOf(entry));
     tx.commit();
     return Outcome::Done;
@@ -160,7 +163,10 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry, const
         return Outcome::Changed;
     if (positionTaken(dm, entry, stored.id))
         return Outcome::Duplicate;
+    const DaySync::DayHours day(dm, entry.worker, entry.date);
     writeEntry(dm, UpdateEntry, entry, entered, stored.id);
+    if (day.overfilled())
+        return Outcome::DayOverfull;
     DaySync::sync(dm, reached);
     if (left != reached)
         DaySync::sync(dm, left);

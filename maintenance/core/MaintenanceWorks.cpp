@@ -87,19 +87,23 @@ Stored storedOf(const platform::Dataset &row)
             row.value("id_nom").toLongLong(), row.toInt("cnt")};
 }
 
-void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena)
+Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena)
 {
     const DaySync::Cell cell = DaySync::maintenanceCell(entry.worker, entry.kind, date);
     Transaction tx(dm.ADO_DB);
     DaySync::lockCells(dm, {cell});
+    const DaySync::DayHours day(dm, entry.worker, date);
     Command &statement = entryStatement(dm, InsertEntry, entry);
     statement.setParam("d_date", date);
     statement.setParam("i_mnth", date.month());
     statement.setParam("i_year", date.year());
     statement.setParam("i_smena", smena);
     statement.exec();
+    if (day.overfilled())
+        return Outcome::DayOverfull;
     DaySync::sync(dm, cell);
     tx.commit();
+    return Outcome::Done;
 }
 
 Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
@@ -110,10 +114,13 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
     DaySync::lockCells(dm, {left, reached});
     if (const Outcome found = stillAsShown(dm, stored); found != Outcome::Done)
         return found;
+    const DaySync::DayHours day(dm, entry.worker, stored.date);
     Command &statement = entryStatement(dm, UpdateEntry, entry);
     statement.setParam("id", stored.id);
     statement.setParam("keep_rate", keepsAverageRate(stored, entry));
     statement.exec();
+    if (day.overfilled())
+        return Outcome::DayOverfull;
     DaySync::sync(dm, reached);
     if (left != reached)
         DaySync::sync(dm, left);

@@ -40,11 +40,12 @@ using DaySync::Outcome;
 // The stored entry a row of fatigue (the list's, or the table's own) shows.
 Stored storedOf(const platform::Dataset &row);
 
-// Writes a new entry of the date in the shift and syncs its day.
-void add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena);
+// Writes a new entry of the date in the shift and syncs its day. DayOverfull, with nothing written, when the
+// worker's day would hold more than 24 hours.
+Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena);
 // Rewrites a stored entry (its date and shift stay) and syncs its day, and the day it left when the change
 // moves it to another worker or kind. Changed or Deleted, with nothing written, when the entry is no longer
-// as the list showed it.
+// as the list showed it; DayOverfull as for a new entry.
 Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry);
 // Deletes a stored entry and sets its day to what remains; Changed or Deleted, with nothing written, when
 // the entry is no longer as the list showed it.

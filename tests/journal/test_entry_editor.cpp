@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
+#include "JournalEntries.h"
+#include "MaintenanceWorks.h"
 #include "Operations.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -419,6 +421,52 @@ private slots:
         QCOMPARE(prices, (QStringList{"6/60", "12/120", "6/60", "6/60"}));
         QCOMPARE(entryColumn("data").toDate(), monday);
         QCOMPARE(entryColumn("cena").toDouble(), entryPrice(5, false, 3));
+    }
+
+    // A worker's day holds 24 hours, all shifts and maintenance works together: a save past them is refused
+    // with nothing written, in the editor and in the maintenance write unit. A day already past them (entered
+    // before) may be corrected without adding hours.
+    void dayOfMoreThan24HoursIsRefused()
+    {
+        const int morning = db->addEntry(worker, op, 1, Wednesday, 8);
+        db->addMaintenance(worker, 7777, 501, Wednesday, 10, 250);
+        AppHarness app(*db);
+        queueEntry(app, worker, op, [&](TForm11 *e) {
+            setBox(e->Edit3, "5");
+            setBox(e->Edit6, "7");
+            click(e->Button1);
+            QVERIFY(e->isVisible());
+            setBox(e->Edit6, "6");
+            click(e->Button1);
+            QVERIFY(!e->isVisible());
+        });
+        app.login("9583", [&](TForm1 *j) {
+            click(j->RadioButton3);
+            click(j->Button1);
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, DaySync::refusalText(DaySync::Outcome::DayOverfull));
+        QCOMPARE(db->count("select sum(time) from accounts_dep.smena"), 14);
+        QCOMPARE(db->dayCell(worker, "smena", 3, Wednesday).toInt(), 6);
+
+        const auto dm = db->connectedDataModule();
+        QCOMPARE(MaintenanceWorks::add(*dm, {501, 7778, worker, 1, 0}, Wednesday, 1), DaySync::Outcome::DayOverfull);
+        QCOMPARE(db->count("select count(*) from accounts_dep.fatigue"), 1);
+        QVERIFY(db->dayCell(worker, "i_type", 7778, Wednesday).isNull());
+
+        // 8 + 10 + 6 + 7 entered before: 31 hours. Fewer rejects change no hours; one more hour is refused.
+        db->exec(QString("update accounts_dep.smena set time=15 where id=%1").arg(morning));
+        platform::Dataset row(dm->ADO_DB, "select * from accounts_dep.smena where id=:id");
+        row.setParam("id", morning);
+        row.open();
+        const JournalEntries::Stored stored{morning, JournalEntries::entryOf(row)};
+        JournalEntries::Entry corrected = stored.entry;
+        corrected.rejects = 0;
+        QCOMPARE(JournalEntries::change(*dm, stored, corrected, Wednesday), DaySync::Outcome::Done);
+        JournalEntries::Entry longer = corrected;
+        longer.hours = 16;
+        QCOMPARE(JournalEntries::change(*dm, {morning, corrected}, longer, Wednesday), DaySync::Outcome::DayOverfull);
+        QCOMPARE(db->count(QString("select time from accounts_dep.smena where id=%1").arg(morning)), 15);
     }
 
     void failedDaySyncLeavesNothingWritten()

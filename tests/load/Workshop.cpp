@@ -132,9 +132,9 @@ Tally work(TDataModule6 &dm, const Floor &floor, int actions, unsigned seed)
                     outcome = JournalEntries::toggleAcceptance(dm, entries.toInt("id"), entries.text("ok"));
                 break;
             case 5:
-                MaintenanceWorks::add(dm, {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers),
-                                           int(random() % 8 + 1), 250},
-                                      any(floor.days), 1);
+                outcome = MaintenanceWorks::add(dm, {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers),
+                                                     int(random() % 8 + 1), 250},
+                                                any(floor.days), 1);
                 break;
             case 6:
                 if (pickRow(maintenance, random)) {

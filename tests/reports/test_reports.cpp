@@ -407,7 +407,8 @@ private slots:
         QTemporaryDir dir;
         for (int i = 0; i < docs.size(); ++i) {
             QCOMPARE(docs[i].title, titles[i]);
-            QCOMPARE(proposedPdfFileName(docs[i]), titles[i] + ".pdf");
+            // Without the title's closing dot: no "г..pdf".
+            QCOMPARE(proposedPdfFileName(docs[i]), (titles[i].endsWith('.') ? titles[i].chopped(1) : titles[i]) + ".pdf");
             const QString pdf = dir.filePath(proposedPdfFileName(docs[i]));
             QCOMPARE(writeReportPdf(docs[i], pdf), QString());
             QProcess info;
