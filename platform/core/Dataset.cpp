@@ -78,15 +78,23 @@ bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
 
 } // namespace
 
+// A text as a search compares it: without letter case, and with ё read as е, which most people type for it.
+QString searchForm(const QString &text)
+{
+    QString folded = text.toLower();
+    folded.replace(QChar(0x0451), QChar(0x0435));
+    return folded;
+}
+
 bool FieldFilter::accepts(const QVariant &fieldValue) const
 {
     const QString have = fieldValue.toString();
     const QString want = value.toString();
     switch (match) {
     case Match::Prefix:
-        return have.startsWith(want, Qt::CaseInsensitive);
+        return searchForm(have).startsWith(searchForm(want));
     case Match::Contains:
-        return have.contains(want, Qt::CaseInsensitive);
+        return searchForm(have).contains(searchForm(want));
     case Match::Equals:
     case Match::NotEquals: {
         double x, y;

@@ -90,18 +90,21 @@ private slots:
         QTest::newRow("underscore is no wildcard") << int(M::Contains) << "_1" << QStringList{"Марка_1"};
         QTest::newRow("lower-case cyrillic prefix") << int(M::Prefix) << "иван" << QStringList{"Иванов Иван"};
         QTest::newRow("contains anywhere") << int(M::Contains) << "ван" << QStringList{"Иванов Иван"};
+        QTest::newRow("е finds ё") << int(M::Prefix) << "королев" << QStringList{"Королёв Аркадий"};
+        QTest::newRow("upper-case Ё") << int(M::Contains) << "ЁВ" << QStringList{"Королёв Аркадий"};
         QTest::newRow("equals") << int(M::Equals) << "Марка_1" << QStringList{"Марка_1"};
         QTest::newRow("not equals") << int(M::NotEquals) << "Марка_1"
-                                    << QStringList{"%Процентов", "Иванов Иван", "О'Брайен Патрик"};
+                                    << QStringList{"%Процентов", "Иванов Иван", "Королёв Аркадий", "О'Брайен Патрик"};
         QTest::newRow("empty prefix keeps all") << int(M::Prefix) << ""
-                                                << QStringList{"%Процентов", "Иванов Иван", "Марка_1", "О'Брайен Патрик"};
+                                                << QStringList{"%Процентов", "Иванов Иван", "Королёв Аркадий", "Марка_1",
+                                                               "О'Брайен Патрик"};
     }
     void filterMatchesSearchTextLiterally()
     {
         QFETCH(int, match);
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        names({"О'Брайен Патрик", "%Процентов", "Марка_1", "Иванов Иван"});
+        names({"О'Брайен Патрик", "%Процентов", "Марка_1", "Иванов Иван", "Королёв Аркадий"});
         Dataset q(*conn, "select * from accounts_dep.person order by fio");
         q.open();
         q.setFilter({{"fio", FieldFilter::Match(match), text}});
@@ -111,7 +114,7 @@ private slots:
             got << q.text("fio");
         QCOMPARE(got, expected);
         q.setFiltered(false);
-        QCOMPARE(q.recordCount(), 4);
+        QCOMPARE(q.recordCount(), 5);
     }
 
     void numericFilterComparesNumbers()
