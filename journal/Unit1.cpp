@@ -539,9 +539,12 @@ void TForm1::CloseMonthClick()
 {
     const QDate date = DateT->date();
     const QString month = ClosedMonths::caption(*DataModule6, date.year(), date.month());
-    const QString question = QString("Закрыть месяц «%1»? После закрытия записи журнала, хоз. работы, табель и "
-                                     "средние расценки этого месяца нельзя будет изменить, пока месяц не откроют.")
-                                 .arg(month);
+    QString question = QString("Закрыть месяц «%1»? После закрытия записи журнала, хоз. работы, табель и "
+                               "средние расценки этого месяца нельзя будет изменить, пока месяц не откроют.")
+                           .arg(month);
+    // Entries left unaccepted could not be accepted afterwards: the user sees how many before answering.
+    if (const int open = ClosedMonths::unaccepted(*DataModule6, date.year(), date.month()); open > 0)
+        question += QString("\n\nНе принято записей этого месяца: %1 — после закрытия принять их будет нельзя.").arg(open);
     if (messageBox(question, "Закрытие месяца", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const QString done = ClosedMonths::close(*DataModule6, date.year(), date.month())

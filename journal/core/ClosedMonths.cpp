@@ -50,6 +50,15 @@ bool isClosed(TDataModule6 &dm, int year, int month)
                .toInt() > 0;
 }
 
+int unaccepted(TDataModule6 &dm, int year, int month)
+{
+    return monthValue(dm,
+                      "select count(*) as v from accounts_dep.smena where data >= make_date(:year, :month, 1) and "
+                      "data < make_date(:year, :month, 1) + interval '1 month' and ok not in ('ok', 'да')",
+                      year, month)
+        .toInt();
+}
+
 bool close(TDataModule6 &dm, int year, int month)
 {
     return changeUnderLock(

@@ -12,6 +12,8 @@ namespace ClosedMonths {
 // The month as users read it ("Март 2024").
 QString caption(TDataModule6 &dm, int year, int month);
 bool isClosed(TDataModule6 &dm, int year, int month);
+// The month's journal entries nobody has accepted yet: once the month is closed they cannot be.
+int unaccepted(TDataModule6 &dm, int year, int month);
 // Closes the month once the writes of it in progress elsewhere have finished; false when it was closed already.
 bool close(TDataModule6 &dm, int year, int month);
 // Opens a closed month again; false when it was not closed.

@@ -255,6 +255,9 @@ private slots:
             QCOMPARE(app.dialogs->errors, QStringList());
             QVERIFY(closedBetween);
             QVERIFY(app.dialogs->messages[0].text.startsWith("Закрыть месяц «Март 2024»?"));
+            // March's one entry is not accepted: the question says so.
+            QVERIFY(app.dialogs->messages[0].text.endsWith(
+                "\n\nНе принято записей этого месяца: 1 — после закрытия принять их будет нельзя."));
             QCOMPARE(app.dialogs->messages[1].text, QString("Месяц «Март 2024» закрыт."));
             QVERIFY(app.dialogs->messages[2].text.startsWith("Открыть закрытый месяц «Март 2024»?"));
             // Closing and reopening are both in the history, with the role.
