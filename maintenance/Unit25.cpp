@@ -10,6 +10,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,6 +78,7 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
         if (Button6->isEnabled())
             guarded([this] { Button6Click(); });
     });
+    DBGrid1->installEventFilter(this);
     onClick(Button5, [this] { Button5Click(); });
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button7, [this] { Button7Click(); });
@@ -90,6 +92,37 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
         if (isVisible() && isTopScreen(this) && fatigue.isOpen())
             guarded([this] { keepingPlace(*DBGrid1, "id", [this] { fatigue.reopen(); }); });
     });
+}
+
+bool TForm25::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QPushButton *button = nullptr;
+        if (!(key->modifiers() & ~Qt::KeypadModifier)) {
+            switch (key->key()) {
+            case Qt::Key_Insert:
+                button = Button5;
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F2:
+                button = Button6;
+                break;
+            case Qt::Key_Delete:
+                button = Button7;
+                break;
+            default:
+                break;
+            }
+        }
+        if (button) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 TForm25::~TForm25()

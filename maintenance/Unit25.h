@@ -40,6 +40,10 @@ public:
     void rereadList();
     // The list's current entry as it is stored; an empty list gives a null id.
     MaintenanceWorks::Stored currentEntry() const;
+
+protected:
+    // The list's keys do what the journal's do: Insert adds, Enter changes, Delete deletes, where the role may.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TForm25 *Form25;

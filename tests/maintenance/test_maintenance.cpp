@@ -271,7 +271,7 @@ private slots:
             click(list->Button7);
             QCOMPARE(db->dayCell(w1, "i_type", 7777, March12).toInt(), 2);
             QVERIFY(list->fatigue.locate("id", b));
-            click(list->Button7);
+            QTest::keyClick(list->DBGrid1, Qt::Key_Delete); // as the button
             QCOMPARE(db->dayCell(w1, "i_type", 7777, March12).toInt(), 0);
             // The worker without a timesheet row of the month keeps having none.
             QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Борисов Борис"});
