@@ -309,6 +309,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         guarded([this] { DateTChange(); });
         return false;
     }
+    // Leaving the date box with another date typed in shows that date: the lists, the weekend box and the
+    // editor's date and price must not stay on different days.
+    if (watched == DateT && event->type() == QEvent::FocusOut &&
+        DateT->date() != currentShiftQuery().params().get("data").toDate()) {
+        guarded([this] { DateTChange(); });
+        return false;
+    }
     if (watched == DateT && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -199,6 +199,14 @@ private slots:
             QCOMPARE(shown(j->DBGrid2, "kol_vo").size(), 2);
             QTest::keyClick(j->DateT, Qt::Key_Return);
             QCOMPARE(shown(j->DBGrid2, "kol_vo"), QStringList{"7"});
+
+            // Or until the box is left, say for "Добавить": lists, weekend box and editor then share the day.
+            j->DateT->setFocus();
+            QTRY_VERIFY(j->DateT->hasFocus());
+            j->DateT->setDate(Wednesday);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), QStringList{"7"});
+            j->Button8->setFocus();
+            QCOMPARE(shown(j->DBGrid2, "kol_vo").size(), 2);
         });
         QVERIFY(app.dialogs->problems.isEmpty());
         QVERIFY(app.dialogs->errors.isEmpty());
