@@ -7,7 +7,8 @@
 // in ascending order, so two writers can never wait for each other in a circle. Then the action writes its
 // entries and syncs the cells. A month-wide action (the rebuild, the average-rate recomputation) takes
 // lockMonth() instead: it waits for the cell writers of that month and holds new ones off until it commits,
-// so they wait rather than fail. The locks end with the transaction.
+// so they wait rather than fail. A write that adds hours then takes the lock of the worker's day (DayHours),
+// always after its cell locks and never more than one. The locks end with the transaction.
 //
 // Closed months. Taking the lock of a month also asks whether the month is closed: an action that would
 // write into a closed month is refused there, before its first write, with platform::Refusal and a message
@@ -88,7 +89,7 @@ private:
     TDataModule6 &dm_;
     int worker_;
     QDate date_;
-    int before_;
+    int before_ = 0;
 };
 
 } // namespace DaySync

@@ -1,5 +1,8 @@
 // Several workstations at once on one database: the timesheet stays true, nobody deadlocks, the last norm
 // row of an operation survives.
+#include "Connection.h"
+#include "DaySync.h"
+#include "JournalEntries.h"
 #include "Operations.h"
 #include "TestDatabase.h"
 #include "Unit6.h"
@@ -56,6 +59,40 @@ private slots:
         const workshop::Verdict verdict = workshop::inspect(*dm);
         QCOMPARE(verdict.duplicateRows, 0);
         QCOMPARE(verdict.wrongCells, 0);
+    }
+
+    // Two workstations add hours to one worker's day in two shifts at the same moment: whoever counts second
+    // counts the other's hours, and the day never holds more than 24.
+    void aDayHoldsTwentyFourHoursWhoeverWrites()
+    {
+        const int worker = db->addWorker("Андреев Андрей");
+        const int op = db->addOperation("Блок-хаус 36х190", "Упаковка", 2);
+        const int product = db->scalar(QString("select i_id from accounts_dep.oper where id=%1").arg(op)).toInt();
+        const QDate day(2024, 3, 5);
+        db->addEntry(worker, op, 1, day, 10);
+        // A third session holds the worker's day, so that both saves have reached it before either counts.
+        const auto holder = db->connectedDataModule();
+        auto held = std::make_unique<platform::Transaction>(holder->ADO_DB);
+        platform::Params key;
+        key.set("w", worker);
+        key.set("day", -qint64(day.toJulianDay()));
+        platform::execute(holder->ADO_DB, "select pg_advisory_xact_lock(:w, :day::integer)", key);
+        std::atomic<int> done = 0, overfull = 0;
+        std::vector<std::unique_ptr<QThread>> savers;
+        for (const int shift : {2, 3}) {
+            savers.push_back(workshop::startWorkstation([&, shift] {
+                const JournalEntries::Entry entry{worker, product, op, "2", 3, 0, day, shift, 0, 9};
+                const DaySync::Outcome outcome = JournalEntries::add(*db->connectedDataModule(), entry, day);
+                ++(outcome == DaySync::Outcome::Done ? done : overfull);
+            }));
+        }
+        QTest::qWait(500);
+        held->commit();
+        for (const auto &saver : savers)
+            saver->wait();
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(overfull.load(), 1);
+        QCOMPARE(db->count(QString("select sum(time) from accounts_dep.smena where w_id=%1").arg(worker)), 19);
     }
 
     // Two workstations delete the two norm rows of an operation at the same moment: one row stays.
