@@ -28,6 +28,7 @@ const char *const ReadEntryLocked = R"(select w_id, i_id, o_id, cena, kol_vo, br
 
 const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
 const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
+const char *const KeepOperation = "select id from accounts_dep.oper where id=:o for key share";
 
 // A deletion or acceptance reads the entry's day, locks it, and reads again; an entry moved in between
 // starts the action over, a few times at most.
@@ -126,6 +127,18 @@ Outcome onLockedEntry(TDataModule6 &dm, int id, Action action)
     }
 }
 
+// The entry's operation, held until the save ends. Deleted meanwhile on another workstation, it would leave
+// the entry out of the journal and the reports while its hours stayed in the timesheet; the deletion waits for
+// the save and then finds the entry.
+void holdOperation(TDataModule6 &dm, int operation)
+{
+    Dataset q(dm.ADO_DB, KeepOperation);
+    q.setParam("o", operation);
+    q.open();
+    if (q.isEmpty())
+        throw platform::Refusal("Эту операцию удалили на другом рабочем месте: выберите операцию заново.");
+}
+
 } // namespace
 
 Entry entryOf(const Dataset &row)
@@ -138,6 +151,7 @@ Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &entered)
 {
     Transaction tx(dm.ADO_DB);
     DaySync::lockCells(dm, {cellOf(entry)});
+    holdOperation(dm, entry.oper);
     // Under the day's lock no other workstation can add the same position meanwhile.
     if (positionTaken(dm, entry, 0))
         return Outcome::Duplicate;
@@ -161,6 +175,7 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry, const
         return Outcome::Deleted;
     if (!sameValues(*now, stored.entry))
         return Outcome::Changed;
+    holdOperation(dm, entry.oper);
     if (positionTaken(dm, entry, stored.id))
         return Outcome::Duplicate;
     const DaySync::DayHours day(dm, entry.worker, entry.date);

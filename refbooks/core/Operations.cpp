@@ -27,8 +27,15 @@ const char *const ProductMark = "select marka from accounts_dep.izdel where id=:
 const char *const NormRows = "select count(*) as cnt from accounts_dep.norm where o_id=:id";
 const char *const DeleteNorm = "delete from accounts_dep.norm where id=:id and o_id=:o_id";
 // Holds the operation's row until the deletion ends, so that workstations deleting its norm rows at once
-// count one after the other and the last row stays.
+// count one after the other and the last row stays, and an entry being saved with it finishes first.
 const char *const LockOperation = "select id from accounts_dep.oper where id=:id for update";
+
+QString operationInUse(int entries)
+{
+    return QString("Операция есть в записях журнала (%1). Удалить её нельзя: эти записи пропали бы из журнала и "
+                   "отчётов.")
+        .arg(entries);
+}
 
 int count(Connection &connection, const char *sql, const QVariant &id)
 {
@@ -81,8 +88,7 @@ bool operationDeletable(TDataModule6 &dm, int operId)
     const int entries = count(dm.ADO_DB, OperEntries, operId);
     if (entries == 0)
         return true;
-    errorBox(QString("Операция есть в записях журнала (%1). Удалить её нельзя: эти записи пропали бы "
-                       "из журнала и отчётов.").arg(entries));
+    errorBox(operationInUse(entries));
     return false;
 }
 
@@ -90,7 +96,14 @@ void deleteOperation(TDataModule6 &dm, int operId)
 {
     Params p;
     p.set("id", operId);
+    // Locked, the operation takes no new entry while its entries are counted once more: one saved since the
+    // question would otherwise lose its operation.
+    Transaction tx(dm.ADO_DB);
+    execute(dm.ADO_DB, LockOperation, p);
+    if (const int entries = count(dm.ADO_DB, OperEntries, operId); entries > 0)
+        throw Refusal(operationInUse(entries));
     execute(dm.ADO_DB, sql::Oper_del, p);
+    tx.commit();
 }
 
 void deleteOperationKind(TDataModule6 &dm, int kind)

@@ -2,6 +2,7 @@
 // row of an operation survives.
 #include "Connection.h"
 #include "DaySync.h"
+#include "DbError.h"
 #include "JournalEntries.h"
 #include "Operations.h"
 #include "TestDatabase.h"
@@ -93,6 +94,43 @@ private slots:
         QCOMPARE(done.load(), 1);
         QCOMPARE(overfull.load(), 1);
         QCOMPARE(db->count(QString("select sum(time) from accounts_dep.smena where w_id=%1").arg(worker)), 19);
+    }
+
+    // An operation deleted on one workstation while another saves an entry with it: the deletion waits for the
+    // save and is refused, or the save comes second and is refused; no entry is left without its operation.
+    void entryAndItsOperationNeverPartWays()
+    {
+        const int worker = db->addWorker("Андреев Андрей");
+        const int op = db->addOperation("Блок-хаус 36х190", "Упаковка", 2);
+        const int product = db->scalar(QString("select i_id from accounts_dep.oper where id=%1").arg(op)).toInt();
+        const QDate day(2024, 3, 5);
+        const JournalEntries::Entry entry{worker, product, op, "2", 3, 0, day, 1, 0, 4};
+
+        // A save in progress holds the operation: the deletion waits for it, then finds its entry.
+        const auto saver = db->connectedDataModule();
+        auto saving = std::make_unique<platform::Transaction>(saver->ADO_DB);
+        QCOMPARE(JournalEntries::add(*saver, entry, day), DaySync::Outcome::Done);
+        QString refusal;
+        std::atomic<bool> deleted = false;
+        const auto deleter = workshop::startWorkstation([&] {
+            try {
+                deleteOperation(*db->connectedDataModule(), op);
+                deleted = true;
+            } catch (const platform::Refusal &r) {
+                refusal = r.serverText();
+            }
+        });
+        QTest::qWait(300);
+        saving->commit();
+        deleter->wait();
+        QVERIFY(!deleted);
+        QVERIFY2(refusal.startsWith("Операция есть в записях журнала (1)"), qPrintable(refusal));
+
+        // Deleted first, the operation takes no more entries.
+        db->exec("delete from accounts_dep.smena");
+        deleteOperation(*saver, op);
+        QVERIFY_THROWS_EXCEPTION(platform::Refusal, JournalEntries::add(*saver, entry, day));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
 
     // Two workstations delete the two norm rows of an operation at the same moment: one row stays.
