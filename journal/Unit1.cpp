@@ -405,7 +405,7 @@ void TForm1::Button2Click()
     editor.IzdelId = row.toInt("i_id");
     editor.OperId = row.toInt("o_id");
     editor.Edit6->setText(QString::number(row.toInt("time")));
-    editor.Original = {row.toInt("id"), JournalEntries::entryOf(row)};
+    editor.Original = {row.toInt("id"), JournalEntries::entryOf(row), row.text("ok")};
     if (EntryRules::isPainting(row.text("vid").trimmed())) {
         editor.Edit5->setEnabled(true);
         editor.Label6->setEnabled(true);

@@ -127,6 +127,15 @@ Outcome onLockedEntry(TDataModule6 &dm, int id, Action action)
     }
 }
 
+// The acceptance mark of an entry the caller holds locked.
+QString markOf(TDataModule6 &dm, int id)
+{
+    Dataset q(dm.ADO_DB, "select ok from accounts_dep.smena where id=:id");
+    q.setParam("id", id);
+    q.open();
+    return q.text("ok");
+}
+
 // The entry's operation, held until the save ends. Deleted meanwhile on another workstation, it would leave
 // the entry out of the journal and the reports while its hours stayed in the timesheet; the deletion waits for
 // the save and then finds the entry.
@@ -173,7 +182,7 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry, const
     const std::optional<Entry> now = readEntry(dm, stored.id);
     if (!now)
         return Outcome::Deleted;
-    if (!sameValues(*now, stored.entry))
+    if (!sameValues(*now, stored.entry) || (stored.mark && markOf(dm, stored.id) != *stored.mark))
         return Outcome::Changed;
     holdOperation(dm, entry.oper);
     if (positionTaken(dm, entry, stored.id))

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TDataModule6;
 
 namespace platform {
@@ -33,10 +35,12 @@ struct Entry {
 // The entry a row of smena (a journal list's, or the table's own) shows.
 Entry entryOf(const platform::Dataset &row);
 
-// A stored entry as the editor read it when it opened.
+// A stored entry as the editor read it when it opened, with its acceptance mark when the editor knew it: an
+// entry accepted meanwhile elsewhere was accepted as it was, so a change of it is refused like any other.
 struct Stored {
     int id = 0;
     Entry entry;
+    std::optional<QString> mark = std::nullopt;
 };
 
 using DaySync::Outcome;

@@ -494,7 +494,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("quantity changed") << "update accounts_dep.smena set kol_vo=777" << "changed";
         QTest::newRow("moved to another day") << "update accounts_dep.smena set data='2024-03-01'" << "changed";
-        QTest::newRow("accepted only") << "update accounts_dep.smena set ok='ok'" << "saved";
+        // Accepted as it was: the acceptor did not see what this editor would write.
+        QTest::newRow("accepted meanwhile") << "update accounts_dep.smena set ok='ok'" << "changed";
+        QTest::newRow("another field only") << "update accounts_dep.smena set vvod=now()" << "saved";
         QTest::newRow("deleted") << "delete from accounts_dep.smena" << "deleted";
     }
     void changeOfAnEntryChangedElsewhereIsRefused()
