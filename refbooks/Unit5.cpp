@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "DbError.h"
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "Messages.h"
@@ -16,6 +17,7 @@ TForm5 *Form5 = nullptr;
 
 namespace {
 const char *const DeleteWorker = "delete from accounts_dep.person where id =:id";
+const char *const WorkerMaintenance = "select count(*) as cnt from accounts_dep.fatigue where id_p=:id";
 }
 
 TForm5::TForm5(QWidget *parent) : ListForm(parent)
@@ -92,6 +94,20 @@ void TForm5::Button3Click()
         return;
     Params p;
     p.set("id", workers.toInt("id"));
-    execute(DataModule6->ADO_DB, DeleteWorker, p);
+    {
+        // The maintenance works list reads its workers from this book: a deleted worker's works would vanish
+        // from it while their hours stayed in the timesheet. Journal entries read the workers from the ERP.
+        Transaction tx(DataModule6->ADO_DB);
+        Dataset works(DataModule6->ADO_DB, WorkerMaintenance);
+        works.params() = p;
+        works.open();
+        if (const int count = works.toInt("cnt"); count > 0) {
+            throw Refusal(QString("У работника есть хоз. работы (%1). Удалить его нельзя: они пропали бы из списка "
+                                  "хоз. работ, а их часы остались бы в табеле.")
+                              .arg(count));
+        }
+        execute(DataModule6->ADO_DB, DeleteWorker, p);
+        tx.commit();
+    }
     workers.reopen(true);
 }

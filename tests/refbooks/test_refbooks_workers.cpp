@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(db->count("select count(*) from accounts_dep.person"), 2);
     }
 
+    // A worker with maintenance works stays: the works' list reads its workers from this book.
+    void workerWithMaintenanceWorksIsNotDeleted()
+    {
+        const int ivanov = db->scalar("select id from accounts_dep.person where fio='Иванов Иван'").toInt();
+        db->addMaintenance(ivanov, 7777, 1, QDate(2024, 3, 5), 4, 250);
+        AppHarness app(*db);
+        app.dialogs->answer(MsgAnswer::Yes);
+        inJournal(app, [&](TForm1 *journal) {
+            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
+                QVERIFY(choose(list->DBGrid1, "fio", "Иванов Иван"));
+                click(list->Button3);
+            });
+        });
+        QCOMPARE(app.dialogs->messages.size(), 2);
+        QVERIFY(app.dialogs->messages[1].text.startsWith("У работника есть хоз. работы (1). Удалить его нельзя"));
+        QCOMPARE(db->count("select count(*) from accounts_dep.person where fio='Иванов Иван'"), 1);
+    }
+
     // The search is a literal prefix, letter case ignored; the arrows move the list from the search box.
     void searchAsYouType_data()
     {
