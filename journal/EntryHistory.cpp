@@ -15,18 +15,28 @@ TEntryHistory *EntryHistory = nullptr;
 
 namespace {
 
-// Each recorded version of the entry with the names of what it refers to; a deletion shows the values the
-// entry had when it was deleted.
-const char *const EntryVersions = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.action,
+// Each recorded version of the entry with the names of what it refers to: each recorded action shows the
+// entry as it left it (a deletion: as it was). An entry written before the history was kept has no recorded
+// addition: its first recorded change also shows, as action "B", what it replaced.
+const char *const EntryVersions = R"(with versions as (
+  select h.id, 1 as k, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.action,
+    coalesce(h.new_values, h.old_values) as v
+  from accounts_dep.history h
+  where h.table_name = 'smena' and h.row_id = :id
+  union all
+  select h.id, 0, null, null, null, 'B', h.old_values
+  from accounts_dep.history h
+  where h.table_name = 'smena' and h.row_id = :id and h.action = 'U'
+    and h.id = (select min(f.id) from accounts_dep.history f where f.table_name = 'smena' and f.row_id = :id))
+select x.id, x.changed, x.workstation, x.role, x.action,
   r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok
-from accounts_dep.history h
-cross join lateral json_populate_record(null::accounts_dep.smena, coalesce(h.new_values, h.old_values)) r
+from versions x
+cross join lateral json_populate_record(null::accounts_dep.smena, x.v) r
 left join accounts_dep.person p on p.id = r.w_id
 left join accounts_dep.izdel i on i.id = r.i_id
 left join accounts_dep.oper o on o.id = r.o_id
 left join accounts_dep.vid_oper vo on vo.id = o.vid
-where h.table_name = 'smena' and h.row_id = :id
-order by h.id desc)";
+order by x.id desc, x.k desc)";
 
 // Shown fields whose change is marked, with the stored field that decides it.
 const QHash<QString, QString> ComparedBy{{"fio", "w_id"},   {"marka", "i_id"},   {"vid", "o_id"},  {"data", "data"},

@@ -7,6 +7,8 @@ namespace HistoryCaptions {
 QString action(const QVariant &recorded)
 {
     const QString a = recorded.toString();
+    if (a == "B")
+        return "Было до истории"; // the values a first recorded change replaced
     return a == "I" ? "Добавление" : a == "U" ? "Изменение" : a == "D" ? "Удаление" : a;
 }
 

@@ -171,6 +171,34 @@ private slots:
         QCOMPARE(marked, QList<bool>({false, true, false, true, false, false, false, false, false}));
     }
 
+    // An entry written before the history was kept: its first recorded change also shows what it replaced.
+    void anEntryFromBeforeTheHistoryShowsWhatItReplaced()
+    {
+        db->exec("alter table accounts_dep.smena disable trigger history_insert");
+        const int id = db->addEntry(worker, op, 1, InMarch, 8, 10, 0, 1.5);
+        db->exec("alter table accounts_dep.smena enable trigger history_insert");
+        QCOMPARE(db->count("select count(*) from accounts_dep.history where table_name = 'smena'"), 0);
+        QCOMPARE(JournalEntries::change(*dm, {id, entry(10, InMarch, 1)}, entry(12, InMarch, 1), InMarch),
+                 DaySync::Outcome::Done);
+        AppHarness app(*db);
+        QStringList quantities, actions;
+        bool marked = false;
+        app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
+            quantities = shown(h->DBGrid1, "kol_vo");
+            actions = shown(h->DBGrid1, "action");
+            marked = TEntryHistory::DBGrid1DrawColumnCell(h->Versions, 0, "kol_vo").background.has_value();
+        });
+        app.login("9583", [](TForm1 *j) {
+            j->DateT->setDate(InMarch);
+            j->DateTChange();
+            click(j->HistoryButton);
+        });
+        QCOMPARE(app.dialogs->errors, QStringList());
+        QCOMPARE(quantities, QStringList({"12", "10"}));
+        QCOMPARE(actions, QStringList({"Изменение", "Было до истории"}));
+        QVERIFY(marked);
+    }
+
     // The changes of a period, filtered by table, role and workstation.
     void thePeriodScreenFilters()
     {
