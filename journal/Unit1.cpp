@@ -388,6 +388,7 @@ void TForm1::Button2Click()
     if (SmenaQuery->isEmpty())
         return;
     Dataset &row = *SmenaQuery;
+    ClosedMonths::refuseIfClosed(*DataModule6, row.value("data").toDate());
     TForm11 &editor = *Form11;
     editor.setWindowTitle("Изменение данных о позиции");
     editor.Tag = 2;
@@ -425,6 +426,7 @@ void TForm1::Button3Click()
     const QString id = q.text("id");
     if (id.isEmpty())
         return;
+    ClosedMonths::refuseIfClosed(*DataModule6, q.value("data").toDate());
     if (messageBox("Удалить позицию из списка?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {
         q.reopen();
         return;

@@ -1,6 +1,7 @@
 #include "Unit25.h"
 
 #include "ChangeFeed.h"
+#include "ClosedMonths.h"
 #include "DbGrid.h"
 #include "LiveReread.h"
 #include "MaintenanceWorks.h"
@@ -178,6 +179,7 @@ void TForm25::Button6Click()
     // Nothing to change: an editor opened on no entry could only end in a refusal.
     if (fatigue.isEmpty())
         return;
+    ClosedMonths::refuseIfClosed(*DataModule6, fatigue.value("d_date").toDate());
     TForm24 &editor = *Form24;
     editor.Tag = 1;
     editor.type_work.open();
@@ -195,6 +197,7 @@ void TForm25::Button7Click()
 {
     if (fatigue.isEmpty())
         return;
+    ClosedMonths::refuseIfClosed(*DataModule6, fatigue.value("d_date").toDate());
     if (messageBox("Удалить позицию из списка?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const MaintenanceWorks::Outcome outcome = MaintenanceWorks::remove(*DataModule6, currentEntry());

@@ -50,6 +50,12 @@ bool isClosed(TDataModule6 &dm, int year, int month)
                .toInt() > 0;
 }
 
+void refuseIfClosed(TDataModule6 &dm, const QDate &date)
+{
+    platform::execute(dm.ADO_DB, "select accounts_dep.refuse_closed_month(:year, :month)",
+                      monthParams(date.year(), date.month()));
+}
+
 int unaccepted(TDataModule6 &dm, int year, int month)
 {
     return monthValue(dm,

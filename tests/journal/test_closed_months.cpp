@@ -202,22 +202,27 @@ private slots:
     }
 
     // The journal shows the refusal as an error message naming the month, and the entry stays.
+    // Deleting or changing a closed month's entry is refused before the question or the editor: nobody answers
+    // or types for nothing.
     void theJournalShowsTheRefusal()
     {
         closeMarch(*db);
         AppHarness app(*db);
-        app.dialogs->answer(MsgAnswer::Yes);
         app.login("9583", [](TForm1 *j) {
             j->DateT->setDate(InMarch);
             j->DateTChange();
             QCOMPARE(j->DBGrid2->model()->rowCount(), 1);
             click(j->Button3);
+            click(j->Button2);
             QCOMPARE(j->DBGrid2->model()->rowCount(), 1);
         });
         QCOMPARE(app.dialogs->errors, QStringList());
         QCOMPARE(app.dialogs->messages.size(), 2);
-        QCOMPARE(app.dialogs->messages[1].text, MarchClosed);
-        QCOMPARE(app.dialogs->messages[1].title, QString("Ошибка"));
+        for (const auto &m : app.dialogs->messages) {
+            QCOMPARE(m.text, MarchClosed);
+            QCOMPARE(m.title, QString("Ошибка"));
+        }
+        QVERIFY(!app.dialogs->modalsShown.contains("TForm11"));
         QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where id=%1").arg(marchEntry)), 1);
     }
 
