@@ -8,7 +8,7 @@ QString action(const QVariant &recorded)
 {
     const QString a = recorded.toString();
     if (a == "B")
-        return "Было до истории"; // the values a first recorded change replaced
+        return "Было"; // the values a first recorded change replaced, entered before the history was kept
     return a == "I" ? "Добавление" : a == "U" ? "Изменение" : a == "D" ? "Удаление" : a;
 }
 

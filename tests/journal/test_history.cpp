@@ -195,7 +195,7 @@ private slots:
         });
         QCOMPARE(app.dialogs->errors, QStringList());
         QCOMPARE(quantities, QStringList({"12", "10"}));
-        QCOMPARE(actions, QStringList({"Изменение", "Было до истории"}));
+        QCOMPARE(actions, QStringList({"Изменение", "Было"}));
         QVERIFY(marked);
     }
 
