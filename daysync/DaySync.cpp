@@ -49,7 +49,7 @@ int monthIndex(const QDate &date)
 int keySlot(const Cell &cell)
 {
     if (cell.source == Source::Maintenance)
-        return cell.key == 7778 ? 15 : 14;
+        return cell.key == AverageRateWork ? 15 : 14;
     return ((cell.key % 14) + 14) % 14;
 }
 

@@ -25,11 +25,20 @@ namespace DaySync {
 
 enum class Source { Journal, Maintenance };
 
+// The two maintenance work kinds: fixed ids of operation kinds, which maintenance entries and their timesheet
+// rows name themselves.
+constexpr int MaintenanceWork = 7777;  // paid by the hour
+constexpr int AverageRateWork = 7778;  // paid at the worker's average piece rate of the month
+inline bool isMaintenanceKind(int kind)
+{
+    return kind == MaintenanceWork || kind == AverageRateWork;
+}
+
 // One day of one worker's timesheet row: a shift's (journal entries) or a work kind's (maintenance entries).
 struct Cell {
     Source source = Source::Journal;
     int worker = 0;
-    int key = 0; // the shift, or the work kind 7777 / 7778
+    int key = 0; // the shift, or the work kind
     QDate date;
 
     bool operator==(const Cell &) const = default;

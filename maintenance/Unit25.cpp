@@ -2,6 +2,7 @@
 
 #include "ChangeFeed.h"
 #include "ClosedMonths.h"
+#include "DaySync.h"
 #include "DbGrid.h"
 #include "LiveReread.h"
 #include "MaintenanceWorks.h"
@@ -168,7 +169,7 @@ void TForm25::Button5Click()
     editor.Edit6->setText("0");
     editor.NomId = 0;
     editor.WorkerId = 0;
-    editor.selectKind(7777);
+    editor.selectKind(DaySync::MaintenanceWork);
     editor.Tag = 0;
     showModal(Form24);
     editor.type_work.close();

@@ -131,7 +131,7 @@ void TForm10::Button1Click()
     }
     // The maintenance works' two kinds belong to their own fixed operations: another operation of these kinds
     // would stand beside them in the maintenance editor's list of works and its rate.
-    if (VidId == 7777 || VidId == 7778) {
+    if (DaySync::isMaintenanceKind(VidId)) {
         errorBox("Этот вид операции — для хоз. работ: выберите другой.");
         return;
     }

@@ -18,8 +18,6 @@ const char *const InsertEntry =
 const char *const UpdateEntry = "UPDATE accounts_dep.fatigue SET id_nom=:id_nom, id_o=:id_o, id_p=:id_p, cnt=:cnt, "
                                 "price=case when :keep_rate::boolean then price else :price end where id=:id";
 
-// The work kind paid at the worker's average piece rate of the month.
-constexpr int AverageRateKind = 7778;
 
 const char *const DeleteEntry = "delete from accounts_dep.fatigue where id=:id";
 
@@ -75,7 +73,7 @@ Outcome stillAsShown(TDataModule6 &dm, const Stored &stored)
 // the kind's own rate, which for this kind is no rate at all.
 bool keepsAverageRate(const Stored &stored, const Entry &entry)
 {
-    return stored.kind == AverageRateKind && entry.kind == AverageRateKind && stored.worker == entry.worker &&
+    return stored.kind == DaySync::AverageRateWork && entry.kind == DaySync::AverageRateWork && stored.worker == entry.worker &&
            stored.nomId == entry.nomId;
 }
 

@@ -1,6 +1,7 @@
 #include "Operations.h"
 
 #include "Connection.h"
+#include "DaySync.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "Office.h"
@@ -109,7 +110,7 @@ void deleteOperation(TDataModule6 &dm, int operId)
 void deleteOperationKind(TDataModule6 &dm, int kind)
 {
     // The maintenance works' entries name these two kinds themselves.
-    if (kind == 7777 || kind == 7778)
+    if (DaySync::isMaintenanceKind(kind))
         throw Refusal("Этот вид операции нужен хоз. работам: удалить его нельзя.");
     Transaction tx(dm.ADO_DB);
     if (const int operations = count(dm.ADO_DB, KindOperations, kind); operations > 0) {
