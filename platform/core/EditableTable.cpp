@@ -122,6 +122,7 @@ void EditableTable::refresh()
             row.key = q.value(key_);
             for (int c = 0; c < fields_.size(); ++c)
                 row.values[c] = q.value(fields_[c].field);
+            row.stored = row.values;
             rows.push_back(row);
         }
     }
@@ -234,18 +235,33 @@ void EditableTable::post(int row)
         r.key = insert.value(key_);
         r.isNew = false;
     } else {
-        QStringList assignments;
+        QStringList assignments, unchanged;
         Params params;
         for (int c = 0; c < fields_.size(); ++c)
             if (r.changed[c]) {
-                assignments << fields_[c].field + "=:" + fields_[c].field;
-                params.set(fields_[c].field, r.values[c]);
+                const QString &f = fields_[c].field;
+                assignments << f + "=:" + f;
+                unchanged << f + " is not distinct from :was_" + f;
+                params.set(f, r.values[c]);
+                params.set("was_" + f, r.stored.value(c));
             }
         params.set("row_key", r.key);
-        const QString sql = QString("update %1 set %2 where %3=:row_key").arg(table_, assignments.join(", "), key_);
-        if (execute(connection_, sql, params) == 0)
-            throw DbError("Строки больше нет в базе: её удалили на другом рабочем месте.", sql);
+        const QString sql = QString("update %1 set %2 where %3=:row_key and %4")
+                                .arg(table_, assignments.join(", "), key_, unchanged.join(" and "));
+        if (execute(connection_, sql, params) == 0) {
+            Dataset still(connection_, QString("select count(*) as n from %1 where %2=:row_key").arg(table_, key_));
+            still.setParam("row_key", r.key);
+            still.open();
+            if (still.toInt("n") == 0)
+                throw DbError("Строки больше нет в базе: её удалили на другом рабочем месте.", sql);
+            // Another workstation wrote these cells meanwhile: its values are shown, this edit is dropped.
+            r.changed.fill(false);
+            refresh();
+            throw Refusal("Эту строку изменили на другом рабочем месте: её значения прочитаны заново, изменение "
+                          "не сохранено.");
+        }
     }
+    r.stored = r.values;
     r.changed.fill(false);
     emit rowChanged(row);
 }

@@ -72,7 +72,8 @@ public:
     int firstEmptyColumn(int row) const;
     // Writes a changed row: INSERT with the master value for a new row, UPDATE of the changed columns for a
     // saved one. A new row with empty cells is not written yet (see missingValues). Throws DbError; the row
-    // then keeps its changes.
+    // then keeps its changes. A changed column that another workstation wrote meanwhile is not overwritten:
+    // the rows are read again and a Refusal says so.
     void post(int row);
 
 signals:
@@ -83,6 +84,7 @@ private:
     struct Row {
         QVariant key;
         QVector<QVariant> values;
+        QVector<QVariant> stored; // as last read or written: what an update expects to find
         QVector<bool> changed;
         bool isNew = false;
     };

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DbGrid.h"
 #include "DriverHandles.h"
+#include "EditableTable.h"
 #include "FileNames.h"
 #include "Messages.h"
 #include "PreparedStatements.h"
@@ -316,6 +317,31 @@ private slots:
         QVERIFY(conn->isLost());
         q.open();
         QCOMPARE(q.toInt("one"), 1);
+    }
+
+    // Two workstations edit the same rows in place: a cell the other wrote meanwhile is not overwritten (the
+    // rows are read again and the edit refused); another cell of the same row is written beside it.
+    void inPlaceEditsDoNotOverwriteEachOther()
+    {
+        db->exec("create table accounts_dep.scratch (id serial primary key, master integer, a integer, b numeric(9,2))");
+        db->exec("insert into accounts_dep.scratch(master, a, b) values (1, 10, 1.50)");
+        Connection other("platform_test_other");
+        other.setConnectionString(db->connectionString());
+        other.open();
+        const QList<EditField> fields{{"a", "А"}, {"b", "Б", EditField::Kind::Decimal, 1e6}};
+        EditableTable here(*conn, "accounts_dep.scratch", "id", "master", fields, "id");
+        EditableTable there(other, "accounts_dep.scratch", "id", "master", fields, "id");
+        here.setMaster(1);
+        there.setMaster(1);
+        QCOMPARE(there.setText(0, 0, "20"), QString());
+        there.post(0);
+        QCOMPARE(here.setText(0, 0, "30"), QString());
+        QVERIFY_THROWS_EXCEPTION(Refusal, here.post(0));
+        QCOMPARE(here.value(0, 0).toInt(), 20);
+        QVERIFY(!here.isModified(0));
+        QCOMPARE(here.setText(0, 1, "2,75"), QString());
+        here.post(0);
+        QCOMPARE(db->scalar("select a || '/' || b from accounts_dep.scratch").toString(), QString("20/2.75"));
     }
 
     void sessionRunsWithoutJit()
