@@ -93,6 +93,9 @@ void Connection::open()
         options += ";sslmode=" + p.sslMode;
     db.setConnectOptions(options);
     if (!db.open()) {
+        // Still wanted open: the next action outside a transaction tries again, say once the server is back.
+        opened_ = true;
+        lost_ = true;
         QString text = db.lastError().text();
         if (!p.password.isEmpty())
             text.replace(p.password, "***");

@@ -344,6 +344,32 @@ private slots:
         QCOMPARE(db->scalar("select a || '/' || b from accounts_dep.scratch").toString(), QString("20/2.75"));
     }
 
+    // A reopen that failed (the server still away) is tried again by the next statement, which works once the
+    // server is back; meanwhile every failure says the connection is lost.
+    void aFailedReopenIsTriedAgain()
+    {
+        const QString reachable = db->connectionString();
+        PGconn *session = pgConnection(conn->database().driver());
+        QVERIFY(session);
+        ::shutdown(PQsocket(session), SHUT_RDWR);
+        Dataset q(*conn, "select 1 as one");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        // The server is away: the database the connection names does not exist for now.
+        conn->setConnectionString(QString(reachable).replace(db->name(), db->name() + "_away"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                q.open();
+                QFAIL("the statement ran without a server");
+            } catch (const DbError &e) {
+                QVERIFY2(e.userText().contains("Нет соединения с сервером базы данных."), qPrintable(e.userText()));
+            }
+            QVERIFY(conn->isLost());
+        }
+        conn->setConnectionString(reachable);
+        q.open();
+        QCOMPARE(q.toInt("one"), 1);
+    }
+
     void sessionRunsWithoutJit()
     {
         Dataset q(*conn, "select current_setting('jit') as jit");
