@@ -382,8 +382,11 @@ int exportPricesCommand(const QStringList &args, QTextStream &, QTextStream &err
 int importLegacyCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
     return runCommand(err, [&] {
-        const CommandOptions o(args, {});
-        Workstation w(o, Role::None);
+        // It empties and refills what people are paid from: only with the full-access code.
+        const CommandOptions o(args, {"--code"});
+        const Role role = commandRole(o);
+        requireRole(mayImportLegacyData(role), "перенос данных прежней базы");
+        Workstation w(o, role);
         return LegacyImport::runInConsole(w.dm.ADO_DB, err, err);
     });
 }

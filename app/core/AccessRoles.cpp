@@ -72,6 +72,11 @@ bool mayChangeMaintenanceWorks(Role role)
     return role == Role::Full;
 }
 
+bool mayImportLegacyData(Role role)
+{
+    return role == Role::Full;
+}
+
 bool mayUseAllReports(Role role)
 {
     return role == Role::Full || role == Role::Reporting;

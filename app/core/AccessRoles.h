@@ -33,6 +33,9 @@ bool mayUseAllReports(Role role);
 // deleting and the month's average rates are full access only. Every role may look at them.
 bool mayAddMaintenanceWorks(Role role);
 bool mayChangeMaintenanceWorks(Role role);
+// The transfer from the former database, which replaces the reference books, the timesheet and the journal:
+// full access only.
+bool mayImportLegacyData(Role role);
 // "Детальный отчет по продукции": every role.
 bool mayRunDetailedProductReport(Role role);
 // The product kind a role is held to in the report selection (1 "Готовая продукция"), or -1 when it chooses.

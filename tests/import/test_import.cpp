@@ -182,7 +182,10 @@ class TestImport : public QObject {
         return LegacyImport::run(dm->ADO_DB, progress);
     }
     // The same import started from the command line.
-    QStringList importCommand() const { return {"--import-legacy", db->name(), socketDir()}; }
+    QStringList importCommand(const QString &code = "9583") const
+    {
+        return {"--import-legacy", "--code", code, db->name(), socketDir()};
+    }
 
 private slots:
     void initTestCase() { sources = std::make_unique<DataSources>(); }
@@ -382,6 +385,12 @@ private slots:
         QCOMPARE(failed.exitCode, 1);
         QVERIFY2(failed.err.startsWith("Нет подключения к прежней базе (источник данных ODBC «Tabel»)"),
                  qPrintable(failed.err));
+
+        // It replaces what people are paid from: the full-access code only.
+        const Outcome foreman = runWithoutDisplay(TABEL_PROGRAM, importCommand("hobvelz"), sources->environment());
+        QCOMPARE(foreman.exitCode, 1);
+        QVERIFY2(foreman.err.contains("перенос данных прежней базы"), qPrintable(foreman.err));
+        QCOMPARE(db->count("select count(*) from accounts_dep.person"), 2);
 
         const Outcome unknown = runWithoutDisplay(TABEL_PROGRAM, {"--import-everything"}, sources->environment());
         QCOMPARE(unknown.exitCode, 2);
