@@ -170,7 +170,9 @@ QString outputFile(const CommandOptions &o)
         QFile file(path);
         const bool existed = file.exists();
         if (!file.open(QIODevice::Append))
-            why = file.error() == QFileDevice::PermissionsError ? "нет прав на запись" : file.errorString();
+            why = file.error() == QFileDevice::PermissionsError
+                      ? "нет прав на запись"
+                      : "система не дает создать его там (" + file.errorString() + ")";
         else if (!existed)
             file.remove();
     }

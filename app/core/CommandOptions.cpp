@@ -18,6 +18,17 @@ CommandOptions::CommandOptions(const QStringList &args, const QStringList &accep
             throw CommandLineError(QString("После параметра %1 не указано значение.").arg(arg));
         values_.insert(arg, args[++i]);
     }
+    // The program's name, then at most the database and the server: a value more is a mistake (a forgotten
+    // file name shifts the database into --out), not something to drop.
+    if (positional_.size() > 3) {
+        QStringList given = positional_.mid(1);
+        for (QString &g : given)
+            g = "«" + g + "»";
+        throw CommandLineError(QString("Лишний параметр: после параметров указываются только база и сервер, а "
+                                       "указано %1: %2.")
+                                   .arg(given.size())
+                                   .arg(given.join(", ")));
+    }
 }
 
 QString CommandOptions::required(const QString &option) const

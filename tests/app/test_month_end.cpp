@@ -254,6 +254,17 @@ private slots:
         QCOMPARE(outcome.err, reason + "\n");
     }
 
+    // A value more than the database and the server is refused, not dropped (a forgotten file name would shift
+    // the database into --out and the server into its place).
+    void extraValuesAreRefused()
+    {
+        const Outcome shifted = run(*db, {"--export-prices", "--out", "x.xlsx", "лишнее"});
+        QCOMPARE(shifted.exitCode, 2);
+        QVERIFY2(shifted.err.startsWith("Лишний параметр: после параметров указываются только база и сервер, а "
+                                        "указано 3: «лишнее», «"),
+                 qPrintable(shifted.err));
+    }
+
     void helpAndVersionNeedNoDatabase()
     {
         QProcess p;
