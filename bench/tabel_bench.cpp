@@ -468,7 +468,7 @@ void pieceworkTimesheet(const BenchConnection &bench, int runs)
                  "server's planning + execution");
 
         // Every worker's hours and pay as the journal sums them.
-        QSqlQuery sums = bench.exec(QString("select w_id, sum(time), sum((kol_vo-brak)*cena)::numeric(10,2)::text "
+        QSqlQuery sums = bench.exec(QString("select w_id, sum(time), sum((kol_vo-brak)*cena)::numeric(15,2)::text "
                                             "from accounts_dep.smena where data>='%1' and data<'%2' group by w_id")
                                         .arg(month.toString(Qt::ISODate), month.addMonths(1).toString(Qt::ISODate)));
         QHash<int, QPair<qlonglong, QString>> journal;

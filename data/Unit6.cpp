@@ -65,7 +65,7 @@ coalesce(d31,0))=0 then 0 else
 (sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
 coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
 coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,
+coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
 h_tabel.* 
 from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
 h_tabel.w_id=person.s_code::integer and h_tabel.smena=1 and month=:mnth and s.w_id = h_tabel.w_id and
@@ -85,7 +85,7 @@ coalesce(d31,0))=0 then 0 else
 (sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
 coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
 coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,
+coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
 h_tabel.* 
 from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
 h_tabel.w_id=person.s_code::integer and h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and
@@ -105,7 +105,7 @@ coalesce(d31,0))=0 then 0 else
 (sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
 coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
 coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,
+coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
 h_tabel.* 
 from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
 h_tabel.w_id=person.s_code::integer and h_tabel.smena=3 and month=:mnth and s.w_id = h_tabel.w_id and

@@ -26,8 +26,8 @@ namespace sql {
 // 0), the month's hours, pay and hour price.
 const char *const H_Tabel0 = R"(select p.s_caption fio, p.id,h.i_type,
 (select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=p.id) i_time,
-(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,
-(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) average_price,
+(select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,
+(select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 else coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(15,2) end from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) average_price,
 sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
 sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,
 sum(coalesce(h.d11,0)) d11,sum(coalesce(h.d12,0)) d12,sum(coalesce(h.d13,0)) d13,sum(coalesce(h.d14,0)) d14,sum(coalesce(h.d15,0)) d15,
@@ -41,8 +41,8 @@ order by fio)";
 
 const char *const H_Tabel7777 = R"(select p.s_caption fio, p.id,h.i_type,
 (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=7777) i_time,
-(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7777) f_price,
-(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end 
+(select sum(f.cnt*f.price)::numeric(15,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7777) f_price,
+(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end 
 from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=7777) average_price,
 sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
 sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,
@@ -57,8 +57,8 @@ order by fio)";
 
 const char *const H_Tabel7778 = R"(select p.s_caption fio, p.id,h.i_type,
 (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=7778) i_time,
-(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7778) f_price,
-(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end 
+(select sum(f.cnt*f.price)::numeric(15,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7778) f_price,
+(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end 
 from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=7778) average_price,
 sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
 sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,

@@ -27,8 +27,8 @@ const char *const ReadEntry =
 
 // The month runs from :month_start (inclusive) to :next_month (exclusive).
 const char *const AverageRates =
-    "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 "
-    "else  coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end as price  from cmn_classifier.item i, "
+    "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 "
+    "else  coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(15,2) end as price  from cmn_classifier.item i, "
     "accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where i.id_level =2 and s.i_id = gas.id and "
     "gas.id_class_item =i.id  and s.data<:next_month and s.data>=:month_start and p.id=s.w_id and p.id=f.id_p and "
     "i.id=f.id_nom group by i.s_caption, i.id, p.id order by fio),0) where i_mnth = :month and i_year = :year and "

@@ -114,6 +114,20 @@ private slots:
         QVERIFY(!Form27->q_year.isOpen());
     }
 
+    // A worker's month paid above a hundred million (999,999 doors in one entry) still shows: the sums are
+    // not squeezed into fewer digits than they have.
+    void aLargeMonthOfPayStillShows()
+    {
+        db->addEntry(ivanov, op, 1, QDate(2024, 3, 4), 8, 999999, 0, 230.4);
+        addTimesheetRow(*db, ivanov, "smena", 1, 3, 2024, {{4, 8}});
+        AppHarness app(*db);
+        openMode(app, 9, [&](TForm27 *f) {
+            QCOMPARE(table(f->DBGrid),
+                     QStringList{"Иванов Иван Иванович 8/0/0 8 " + money(230399769.6) + " " + money(28799971.2)});
+        });
+        QCOMPARE(app.dialogs->errors, QStringList());
+    }
+
     void decemberCountsUntilTheNewYear()
     {
         Clock::set(QDateTime(QDate(2024, 12, 10), QTime(9, 0)));
