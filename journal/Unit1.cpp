@@ -9,6 +9,7 @@
 #include "EntryHistory.h"
 #include "Operations.h"
 #include "ShiftTotals.h"
+#include "ListWindow.h"
 #include "LiveReread.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
@@ -638,31 +639,14 @@ void TForm1::showTotals()
 
 bool TForm1::gridKey(const QKeyEvent &key)
 {
-    if (key.modifiers() & ~Qt::KeypadModifier)
-        return false;
-    // A key does what its button does, and nothing where the role has the button switched off.
-    auto press = [](QPushButton *button) {
-        if (button->isEnabled())
-            button->click();
-    };
-    switch (key.key()) {
-    case Qt::Key_Insert:
-        press(Button1);
+    if (pressRecordKey(key, Button1, Button2, Button3))
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F2:
-        press(Button2);
-        return true;
-    case Qt::Key_Delete:
-        press(Button3);
-        return true;
-    case Qt::Key_Space:
+    // Space accepts, as a double click does.
+    if (key.key() == Qt::Key_Space && !(key.modifiers() & ~Qt::KeypadModifier)) {
         guarded([this] { DBGrid2DblClick(); });
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

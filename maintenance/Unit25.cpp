@@ -4,6 +4,7 @@
 #include "ClosedMonths.h"
 #include "DaySync.h"
 #include "DbGrid.h"
+#include "ListWindow.h"
 #include "LiveReread.h"
 #include "MaintenanceWorks.h"
 #include "Messages.h"
@@ -98,32 +99,9 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
 
 bool TForm25::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        QPushButton *button = nullptr;
-        if (!(key->modifiers() & ~Qt::KeypadModifier)) {
-            switch (key->key()) {
-            case Qt::Key_Insert:
-                button = Button5;
-                break;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_F2:
-                button = Button6;
-                break;
-            case Qt::Key_Delete:
-                button = Button7;
-                break;
-            default:
-                break;
-            }
-        }
-        if (button) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
+        pressRecordKey(*static_cast<QKeyEvent *>(event), Button5, Button6, Button7))
+        return true;
     return Form::eventFilter(watched, event);
 }
 

@@ -65,6 +65,31 @@ private:
 
 } // namespace
 
+bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change, QPushButton *remove)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QPushButton *button = nullptr;
+    switch (key.key()) {
+    case Qt::Key_Insert:
+        button = add;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        button = change;
+        break;
+    case Qt::Key_Delete:
+        button = remove;
+        break;
+    default:
+        return false;
+    }
+    if (button->isEnabled())
+        button->click();
+    return true;
+}
+
 QPushButton *buildListWindow(ListForm *list, DbGrid *grid, const QList<QWidget *> &extras)
 {
     list->Button1 = new QPushButton("Добавить");
