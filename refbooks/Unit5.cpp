@@ -1,11 +1,11 @@
 #include "Unit5.h"
 
-#include "DbError.h"
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "Messages.h"
 #include "Unit2.h"
 #include "Unit6.h"
+#include "Workers.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -14,11 +14,6 @@
 using namespace platform;
 
 TForm5 *Form5 = nullptr;
-
-namespace {
-const char *const DeleteWorker = "delete from accounts_dep.person where id =:id";
-const char *const WorkerMaintenance = "select count(*) as cnt from accounts_dep.fatigue where id_p=:id";
-}
 
 TForm5::TForm5(QWidget *parent) : ListForm(parent)
 {
@@ -92,22 +87,6 @@ void TForm5::Button3Click()
         return;
     if (messageBox("Удалить работника?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    Params p;
-    p.set("id", workers.toInt("id"));
-    {
-        // The maintenance works list reads its workers from this book: a deleted worker's works would vanish
-        // from it while their hours stayed in the timesheet. Journal entries read the workers from the ERP.
-        Transaction tx(DataModule6->ADO_DB);
-        Dataset works(DataModule6->ADO_DB, WorkerMaintenance);
-        works.params() = p;
-        works.open();
-        if (const int count = works.toInt("cnt"); count > 0) {
-            throw Refusal(QString("У работника есть хоз. работы (%1). Удалить его нельзя: они пропали бы из списка "
-                                  "хоз. работ, а их часы остались бы в табеле.")
-                              .arg(count));
-        }
-        execute(DataModule6->ADO_DB, DeleteWorker, p);
-        tx.commit();
-    }
+    Workers::deleteWorker(*DataModule6, workers.toInt("id"));
     workers.reopen(true);
 }
