@@ -210,13 +210,18 @@ void lockAndSync(TDataModule6 &dm, const Cell &cell)
 DayHours::DayHours(TDataModule6 &dm, int worker, const QDate &date) : dm_(dm), worker_(worker), date_(date)
 {
     // The day's lock, after the cell locks: writers of the worker's other shifts and works on the day wait here,
-    // so each counts the hours the others committed. Keyed by worker and the day's number made negative, which
-    // no cell lock uses.
+    // so each counts the hours the others committed.
+    lockDay(dm, worker, date);
+    before_ = read();
+}
+
+void DayHours::lockDay(TDataModule6 &dm, int worker, const QDate &date)
+{
+    // Keyed by worker and the day's number made negative, which no cell lock uses.
     Params p;
     p.set("w", worker);
     p.set("day", -qint64(date.toJulianDay()));
     platform::execute(dm.ADO_DB, "select pg_advisory_xact_lock(:w, :day::integer)", p);
-    before_ = read();
 }
 
 bool DayHours::overfilled() const

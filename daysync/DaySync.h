@@ -91,6 +91,8 @@ public:
 
     DayHours(TDataModule6 &dm, int worker, const QDate &date);
     bool overfilled() const;
+    // The lock of the worker's day alone (in the caller's transaction), as DayHours takes it.
+    static void lockDay(TDataModule6 &dm, int worker, const QDate &date);
 
 private:
     int read() const;

@@ -1,7 +1,5 @@
 #include "ResultReader.h"
 
-#include "DriverHandles.h"
-
 #include <QDate>
 #include <QSqlField>
 #include <QSqlRecord>

@@ -1,12 +1,12 @@
 // Reads the rows of an executed query straight from the PostgreSQL driver's result.
 #pragma once
 
+#include "DriverHandles.h"
+
 #include <QMetaType>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
-
-typedef struct pg_result PGresult;
 
 namespace platform {
 

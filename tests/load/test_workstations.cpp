@@ -74,10 +74,7 @@ private slots:
         // A third session holds the worker's day, so that both saves have reached it before either counts.
         const auto holder = db->connectedDataModule();
         auto held = std::make_unique<platform::Transaction>(holder->ADO_DB);
-        platform::Params key;
-        key.set("w", worker);
-        key.set("day", -qint64(day.toJulianDay()));
-        platform::execute(holder->ADO_DB, "select pg_advisory_xact_lock(:w, :day::integer)", key);
+        DaySync::DayHours::lockDay(*holder, worker, day);
         std::atomic<int> done = 0, overfull = 0;
         std::vector<std::unique_ptr<QThread>> savers;
         for (const int shift : {2, 3}) {
