@@ -86,7 +86,10 @@ Floor prepareFloor(TDataModule6 &dm, int workers)
     Dataset group(dm.ADO_DB, "select min(id) as id from cmn_classifier.item where id_level=2");
     group.open();
     floor.group = group.value("id").toLongLong();
-    floor.days = {QDate(2024, 3, 30), QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2024, 4, 2)};
+    // Around the month's turn, and enough of them that the workers' days seldom fill up to the 24 hours a
+    // day holds: a full day refuses further saves, which would starve the workload of maintenance entries.
+    for (QDate day(2024, 3, 28); day <= QDate(2024, 4, 4); day = day.addDays(1))
+        floor.days << day;
     return floor;
 }
 
@@ -107,7 +110,7 @@ Tally work(TDataModule6 &dm, const Floor &floor, int actions, unsigned seed)
     auto typedEntry = [&] {
         const QVariant price = QString("%1.5").arg(random() % 4 + 1);
         return JournalEntries::Entry{any(floor.workers), floor.product, floor.operation, price, int(random() % 20 + 1),
-                                     0, any(floor.days), int(random() % 2 + 1), int(random() % 3), int(random() % 8 + 1)};
+                                     0, any(floor.days), int(random() % 2 + 1), int(random() % 3), int(random() % 4 + 1)};
     };
     for (int n = 0; n < actions; ++n) {
         DaySync::Outcome outcome = DaySync::Outcome::Done;
@@ -133,14 +136,14 @@ Tally work(TDataModule6 &dm, const Floor &floor, int actions, unsigned seed)
                 break;
             case 5:
                 outcome = MaintenanceWorks::add(dm, {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers),
-                                                     int(random() % 8 + 1), 250},
+                                                     int(random() % 4 + 1), 250},
                                                 any(floor.days), 1);
                 break;
             case 6:
                 if (pickRow(maintenance, random)) {
                     outcome = MaintenanceWorks::change(
                         dm, MaintenanceWorks::storedOf(maintenance),
-                        {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers), int(random() % 8 + 1), 250});
+                        {floor.group, random() % 2 ? 7777 : 7778, any(floor.workers), int(random() % 4 + 1), 250});
                 }
                 break;
             default:
