@@ -24,7 +24,6 @@ using platform::Params;
 // The former database's password is built into the program; the target is reached as sys, with the
 // password its data source declares.
 const char *const SourcePassword = "tovmadzel";
-const char *const TargetUser = "sys";
 
 // Keeps two imports apart across workstations for the length of the import's transaction. The day sync's
 // advisory locks take two numbers, so a one-number lock never meets them.
@@ -191,6 +190,8 @@ Summary Importer::run()
     if (!got.value("got").toBool())
         throw ImportError("Импорт уже выполняется на другом рабочем месте. Дождитесь его окончания.");
     exec(LockTargets);
+    // The former timesheet comes as it was, not summed anew from the former journal at commit.
+    exec("select set_config('tabel.keep_timesheet', 'on', true)");
 
     // The program's own work kinds and their operations are emptied with the reference books; kept here
     // and put back when the former data does not bring them, or maintenance works could not be entered.
@@ -493,7 +494,9 @@ Summary run(platform::Connection &main, const ProgressHandler &progress)
     }
     Connection target("PGSQL");
     try {
-        target.openDataSource(TargetDataSource, TargetUser, QString());
+        // As the user who started it: the import writes with the full-access login's rights, which the
+        // data source's own login (the start-up's) does not have.
+        target.openDataSource(TargetDataSource, main.params().user, main.params().password);
     } catch (const DbError &e) {
         throw ImportError(QString("Нет подключения к базе, в которую идёт импорт (источник данных ODBC «%1»):\n%2")
                               .arg(TargetDataSource, reason(e)));

@@ -1,6 +1,7 @@
 // Legacy import: a small former database read through the ODBC data source "Tabel" (SQLite), the test
 // database filled through "Tabel_PgSQL", the former journal in the main connection.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Connection.h"
@@ -107,7 +108,7 @@ public:
                   QString("[Tabel]\nDriver=SQLite3\nDatabase=%1\n"
                           "[Tabel_PgSQL]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=5432\n"
                           "Username=%3\nPassword=%4\n")
-                      .arg(dir_.filePath("former.db"), testing::socketDir(), DatabaseUser, DatabasePassword));
+                      .arg(dir_.filePath("former.db"), testing::socketDir(), BuildCheckLogin, BuildCheckPassword));
         qputenv("ODBCSYSINI", dir_.path().toUtf8());
         qputenv("ODBCINI", dir_.filePath("odbc.ini").toUtf8());
     }
@@ -182,7 +183,7 @@ class TestImport : public QObject {
         return LegacyImport::run(dm->ADO_DB, progress);
     }
     // The same import started from the command line.
-    QStringList importCommand(const QString &code = "9583") const
+    QStringList importCommand(const QString &code = testing::accessCode("full2")) const
     {
         return {"--import-legacy", "--code", code, db->name(), socketDir()};
     }
@@ -387,7 +388,7 @@ private slots:
                  qPrintable(failed.err));
 
         // It replaces what people are paid from: the full-access code only.
-        const Outcome foreman = runWithoutDisplay(TABEL_PROGRAM, importCommand("hobvelz"), sources->environment());
+        const Outcome foreman = runWithoutDisplay(TABEL_PROGRAM, importCommand(testing::accessCode("foreman")), sources->environment());
         QCOMPARE(foreman.exitCode, 1);
         QVERIFY2(foreman.err.contains("перенос данных прежней базы"), qPrintable(foreman.err));
         QCOMPARE(db->count("select count(*) from accounts_dep.person"), 2);
@@ -404,7 +405,7 @@ private slots:
         AppHarness app(*db);
         QStringList labels;
         QStringList journal;
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QVERIFY(!j->N12->isVisible());
             // Looks at the progress window from inside the import's own event processing.
             QTimer watch;
