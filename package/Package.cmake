@@ -36,6 +36,7 @@ set(CPACK_STRIP_FILES ON)
 # the database driver, the dialogs' Russian texts, fonts for the reports, the opener of saved workbooks.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, qt6-translations-l10n, fonts-dejavu-core, xdg-utils")
-# The legacy import reads the former database through ODBC; psql applies the database files.
+# The legacy import reads the former database through the ODBC driver manager (linked, so found above) and
+# writes through Qt's ODBC driver; psql applies the database files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-odbc, odbc-postgresql, postgresql-client")
 include(CPack)

@@ -251,7 +251,7 @@ QString Importer::serverReason(const DbError &e, const QString &heading)
 void Importer::report(const QString &table, int done, int total)
 {
     if (progress_ && !progress_({table, done, total}))
-        throw ImportError(QString("Импорт прерван.") + Unchanged);
+        throw ImportError("Импорт прерван. База данных не изменена.");
 }
 
 SourceRows Importer::read(const Step &step)
@@ -299,6 +299,8 @@ void Importer::copy(const Step &step)
             why = e.serverText(); // the database's own refusal, meant for the user as it is
         } catch (const DbError &e) {
             why = serverReason(e, "Сервер базы данных не принял запись:");
+        } catch (const std::exception &e) {
+            why = QString::fromStdString(e.what());
         }
         if (!why.isEmpty()) {
             const QString id = rows.field("id") < 0 ? QString("?") : row.shown("id");

@@ -95,10 +95,12 @@ SourceValue textOf(const QVariant &v)
 
 int SourceRows::field(const QString &name) const
 {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (numbers_.isEmpty()) {
+        // Of two names that differ in letter case only, the first counts.
+        for (int i = int(fields.size()) - 1; i >= 0; --i)
+            numbers_.insert(fields[i].toLower(), i);
+    }
+    return numbers_.value(name.toLower(), -1);
 }
 
 SourceRows sourceRows(const platform::Dataset &rows)

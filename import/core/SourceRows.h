@@ -2,6 +2,7 @@
 // reaches the import's checks as it was stored: not cut to 32 bits, not rounded through a double.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct SourceRows {
 
     // The field's number, its name compared without letter case; -1 when there is none.
     int field(const QString &name) const;
+
+private:
+    mutable QHash<QString, int> numbers_; // by the name in lower case, made at the first look-up
 };
 
 // The text of every value of an open dataset: whole numbers and exact decimals as their digits, a double in
