@@ -66,12 +66,6 @@ QString rangeText(WholeRange range)
     return QString("от %1 до %2").arg(range.min).arg(range.max);
 }
 
-// The date (and time) of the usual written forms, checked to exist; the canonical text for the statement.
-struct Moment {
-    QDate date;
-    QString time; // "HH:mm:ss" with the fraction of a second as written
-};
-
 } // namespace
 
 SourceValue FormerRow::raw(const QString &field) const
@@ -175,6 +169,12 @@ QVariant FormerRow::text(const QString &field, int maxLength, IfEmpty empty) con
 }
 
 namespace {
+
+// A date and time of one of the usual written forms that exists.
+struct Moment {
+    QDate date;
+    QString time; // "HH:mm:ss" with the fraction of a second as written
+};
 
 // "2024-03-01", "2024-03-01 17:30:00.5", "01.03.2024 17:30"; the date and the time as written, or why not.
 std::optional<Moment> parseMoment(const QString &text, QString *why)

@@ -383,6 +383,8 @@ private slots:
             << "alter table public.smena alter kol_vo type bigint; " +
                    entry("9, 1, 1, 1, 2147483648, 0, 1, 1, 0, 8, 'no', '2024-03-04'")
             << atEntry + "поле kol_vo: 2147483648 — больше допустимого 2147483647";
+        QTest::newRow("a negative quantity") << all << entry("9, 1, 1, 1, -5, 0, 1, 1, 0, 8, 'no', '2024-03-04'")
+                                             << atEntry + "поле kol_vo: -5 — меньше допустимого 0";
         QTest::newRow("rejects past smallint")
             << all
             << "alter table public.smena alter brak type integer; " +
@@ -436,6 +438,7 @@ private slots:
         prepareFormer(FormerTables + QStringList{
                                          "insert into IZDEL values (1, 'Рама', 'Рамы', 0.1)",
                                          "insert into IZDEL values (2, 'Дверь', 'Рамы', 123456789.123456)",
+                                         "insert into IZDEL values (3, 'Окно', 'Рамы', '2,75')",
                                          "insert into OPER values (1, 1, 0, 1.2345, 1)",
                                          "insert into OPER values (2, 1, 1, 999999999.9999, 2)",
                                          "insert into VID_OPER values (1, 'Сварка')",
@@ -450,7 +453,7 @@ private slots:
                      .toString(),
                  QString("1.2345 999999999.9999"));
         QCOMPARE(db->scalar("select string_agg(massa::text, ' ' order by id) from accounts_dep.izdel").toString(),
-                 QString("0.1 123456789.123456"));
+                 QString("0.1 123456789.123456 2.75"));
         QCOMPARE(db->scalar("select cena::text from accounts_dep.smena").toString(), QString("1.2345"));
     }
 
