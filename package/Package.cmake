@@ -39,6 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The settings file is the administrator's once installed: an upgrade keeps the edited one.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, qt6-translations-l10n, fonts-dejavu-core, xdg-utils")
-# The legacy import reads the former database through ODBC; psql applies the database files.
+# The legacy import reads the former database through the ODBC driver manager (linked, so found above) and
+# writes through Qt's ODBC driver; psql applies the database files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-odbc, odbc-postgresql, postgresql-client")
 include(CPack)
