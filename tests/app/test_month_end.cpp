@@ -128,6 +128,9 @@ private slots:
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         QVERIFY(done.err.contains("Excel (2 из 2)"));
 
+        // The command raised the stored build number to the program's, which the test's screens are older
+        // than: a login would stop them, as it stops an older build.
+        db->exec("update accounts_dep.ver set d=0, t=0");
         AppHarness app(*db);
         app.dialogs->onModal<TForm18>([](TForm18 *f) { click(f->Button6); });
         app.login(testing::accessCode("full2"), [](TForm1 *j) { j->N10->trigger(); });
