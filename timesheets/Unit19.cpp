@@ -7,6 +7,7 @@
 #include "LiveReread.h"
 #include "Messages.h"
 #include "ReportPrint.h"
+#include "TimesheetRereads.h"
 #include "Unit15.h"
 #include "Unit6.h"
 
@@ -123,17 +124,28 @@ TForm19::TForm19(QWidget *parent)
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button4, [this] { reject(); });
 
-    // Rows other workstations write into the shown month show while the screen is open.
-    auto *changes = new ChangeWatch(
-        DataModule6->Changes, [this](const ChangeNotice &n) { return n.concernsMonth(chosenYear(), chosenMonth()); },
+    // Rows other workstations write into the shown month show while the screen is open: the rows of the
+    // workers the notices name, or every row when a notice names none.
+    changes_ = new ChangeWatch(
+        DataModule6->Changes,
+        [this](const ChangeNotice &n) {
+            for (int smena = 1; smena <= 3; ++smena)
+                if (!staleShiftRows({n}, chosenYear(), chosenMonth(), smena).none())
+                    return true;
+            return false;
+        },
         this);
-    connect(changes, &ChangeWatch::due, this, [this] {
+    connect(changes_, &ChangeWatch::due, this, [this] {
         if (!isVisible() || !isTopScreen(this))
             return;
         guarded([this] {
-            for (int smena = 1; smena <= 3; ++smena)
-                if (Dataset &q = DataModule6->timesheetQuery(smena); q.isOpen())
-                    keepingPlace(*shiftGrid(smena), "w_id", [&q] { q.reopen(); });
+            const QList<ChangeNotice> notices = changes_->takeNotices();
+            for (int smena = 1; smena <= 3; ++smena) {
+                Dataset &q = DataModule6->timesheetQuery(smena);
+                const StaleRows stale = staleShiftRows(notices, chosenYear(), chosenMonth(), smena);
+                if (q.isOpen() && !stale.none())
+                    keepingPlace(*shiftGrid(smena), "w_id", [&q, &stale] { rereadStale(q, "w_id", stale); });
+            }
         });
     });
 }
@@ -186,6 +198,8 @@ void TForm19::ComboBox1Change()
 {
     const int month = chosenMonth();
     const int year = chosenYear();
+    // What was announced before is in what is read now.
+    changes_->takeNotices();
     for (int day = 1; day <= 31; ++day)
         dayKinds_[day] = dayKind(year, month, day);
     for (int smena = 1; smena <= 3; ++smena) {
@@ -202,6 +216,7 @@ void TForm19::ComboBox1Change()
 
 void TForm19::openShifts()
 {
+    changes_->takeNotices();
     for (int smena = 1; smena <= 3; ++smena)
         DataModule6->timesheetQuery(smena).open();
 }

@@ -14,6 +14,7 @@ class QTabWidget;
 class QWidget;
 
 namespace platform {
+class ChangeWatch;
 class DbGrid;
 struct CellStyle;
 } // namespace platform
@@ -57,6 +58,8 @@ private:
     platform::DbGrid *shiftGrid(int smena) const;
     void openShifts();
 
+    // Changes of the month shown that other workstations write.
+    platform::ChangeWatch *changes_ = nullptr;
     // The looks of the day columns 1..31 for the month shown (index 0 unused).
     std::array<timesheets::DayKind, 32> dayKinds_{};
 };
