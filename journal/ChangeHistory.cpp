@@ -3,6 +3,7 @@
 #include "AccessRoles.h"
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
+#include "Messages.h"
 #include "Unit6.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -18,16 +20,36 @@ TChangeHistory *ChangeHistory = nullptr;
 
 namespace {
 
-// The changes of the period (from :first, before :next); the filters add their conditions. "changes" lists
-// the values a change altered ("time: 8 → 7"), or the values an added or deleted row held.
+// One page of the changes of the period (from :first, before :next), newest first: the page's query (PagedRows)
+// chooses the rows, and only they get their texts. "changes" lists the values a change altered
+// ("time: 8 → 7"), or the values an added or deleted row held; at_us is the time of the change in
+// microseconds, which the next page starts before.
 const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.table_name, h.row_id, h.action,
   (select string_agg(case h.action when 'U' then k || ': ' || coalesce(h.old_values->>k, '—') || ' → ' || coalesce(h.new_values->>k, '—')
                      else k || ': ' || (coalesce(h.new_values, h.old_values)->>k) end, '; ' order by k)
    from json_object_keys(coalesce(h.new_values, h.old_values)) k
    where k <> 'id' and case h.action when 'U' then h.old_values->>k is distinct from h.new_values->>k
-                                     else coalesce(h.new_values, h.old_values)->>k is not null end) as changes
-from accounts_dep.history h
-where h.changed_at >= :first and h.changed_at < :next)";
+                                     else coalesce(h.new_values, h.old_values)->>k is not null end) as changes,
+  (extract(epoch from h.changed_at) * 1000000)::bigint as at_us
+from (%1) h
+order by h.changed_at desc, h.id desc)";
+
+// The rows of a page: the filters add their conditions; a page after the first starts before the last row
+// shown (:after_us, :after_id).
+const char *const PagedRows = "select * from accounts_dep.history h where h.changed_at >= :first and h.changed_at < :next";
+const char *const AfterLastShown =
+    " and (h.changed_at, h.id) < (timestamptz 'epoch' + cast(:after_us as bigint) * interval '1 microsecond', "
+    "cast(:after_id as bigint))";
+
+// The names of the workstations in the history, each found by one step along its index: the list costs as
+// many steps as there are names, whatever the history's size.
+const char *const HistoryWorkstations = R"(with recursive names as (
+  (select h.workstation from accounts_dep.history h where h.workstation is not null order by h.workstation limit 1)
+  union all
+  select (select h.workstation from accounts_dep.history h where h.workstation > n.workstation
+          order by h.workstation limit 1)
+  from names n where n.workstation is not null)
+select workstation from names where workstation is not null)";
 
 // The last item of the role list: sessions that did not say their role.
 const char *const RoleNotSaid = "-";
@@ -35,9 +57,7 @@ const char *const RoleNotSaid = "-";
 } // namespace
 
 TChangeHistory::TChangeHistory(QWidget *parent)
-    : Form(parent), Changes(DataModule6->ADO_DB, PeriodChanges),
-      Workstations(DataModule6->ADO_DB,
-                   "select distinct workstation from accounts_dep.history where workstation is not null order by 1")
+    : Form(parent), Changes(DataModule6->ADO_DB), Workstations(DataModule6->ADO_DB, HistoryWorkstations)
 {
     ChangeHistory = this;
     setWindowTitle("История изменений");
@@ -61,6 +81,9 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     Button1 = new QPushButton("Показать");
     Button2 = new QPushButton("Закрыть");
     Button2->setAutoDefault(false);
+    Button3 = new QPushButton("Показать ещё");
+    Button3->setAutoDefault(false);
+    Label1 = new QLabel;
 
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({
@@ -87,6 +110,8 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     filters->addWidget(Button1);
     filters->addStretch();
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Label1);
+    bottom->addWidget(Button3);
     bottom->addStretch();
     bottom->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
@@ -96,6 +121,12 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { close(); });
+    onClick(Button3, [this] { Button3Click(); });
+    // Scrolled to the end of what is shown: the next page follows.
+    connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > 0 && value == DBGrid1->verticalScrollBar()->maximum() && Button3->isEnabled())
+            guarded([this] { Button3Click(); });
+    });
 }
 
 TChangeHistory::~TChangeHistory()
@@ -120,26 +151,47 @@ void TChangeHistory::FormActivate()
 
 void TChangeHistory::Button1Click()
 {
-    QString sql = PeriodChanges;
+    QString rows = PagedRows;
     Params p;
     p.set("first", DTPicker1->date());
     p.set("next", DTPicker2->date().addDays(1));
     if (const QString table = ComboBox1->currentData().toString(); !table.isEmpty()) {
-        sql += " and h.table_name = :table";
+        rows += " and h.table_name = :table";
         p.set("table", table);
     }
     if (const QString role = ComboBox2->currentData().toString(); role == RoleNotSaid) {
-        sql += " and h.role is null";
+        rows += " and h.role is null";
     } else if (!role.isEmpty()) {
-        sql += " and h.role = :role";
+        rows += " and h.role = :role";
         p.set("role", role);
     }
     if (const QString workstation = ComboBox3->currentData().toString(); !workstation.isEmpty()) {
-        sql += " and h.workstation = :workstation";
+        rows += " and h.workstation = :workstation";
         p.set("workstation", workstation);
     }
+    const QString page = QString(" order by h.changed_at desc, h.id desc limit %1").arg(PageRows);
+    nextPageSql_ = QString(PeriodChanges).arg(rows + AfterLastShown + page);
     Changes.close();
-    Changes.setSql(sql + " order by h.id desc");
+    Changes.setSql(QString(PeriodChanges).arg(rows + page));
     Changes.params() = p;
     Changes.open();
+    pageRead(Changes.recordCount());
+}
+
+void TChangeHistory::Button3Click()
+{
+    if (!Changes.isOpen() || Changes.isEmpty())
+        return;
+    const int last = Changes.recordCount() - 1;
+    Changes.setSql(nextPageSql_);
+    Changes.setParam("after_us", Changes.valueAt(last, "at_us"));
+    Changes.setParam("after_id", Changes.valueAt(last, "id"));
+    pageRead(Changes.readMore());
+}
+
+void TChangeHistory::pageRead(int rows)
+{
+    Button3->setEnabled(rows == PageRows);
+    Label1->setText(rows == PageRows ? QString("Показано изменений: %1, самые новые").arg(Changes.recordCount())
+                                     : QString("Изменений за период: %1").arg(Changes.recordCount()));
 }
