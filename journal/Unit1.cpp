@@ -16,6 +16,8 @@
 #include "EntryRules.h"
 #include "JournalEntries.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewWindow.h"
 #include "Operations.h"
 #include "Startup.h"
 #include "Unit11.h"
@@ -248,6 +250,12 @@ void TForm1::buildMenu()
     connect(CloseMonthAction, &QAction::triggered, this, [this] { guarded([this] { CloseMonthClick(); }); });
     connect(ReopenMonthAction, &QAction::triggered, this, [this] { guarded([this] { ReopenMonthClick(); }); });
     connect(ChangeHistoryAction, &QAction::triggered, this, [this] { guarded([this] { ChangeHistoryClick(); }); });
+
+    MonthOverviewAction = new QAction("Сводка месяца", reports);
+    reports->insertAction(ChangeHistoryAction, MonthOverviewAction);
+    connect(reports, &QMenu::aboutToShow, this,
+            [this] { MonthOverviewAction->setEnabled(mayOpenMonthOverview(roleForCode(AccessCode))); });
+    connect(MonthOverviewAction, &QAction::triggered, this, [this] { guarded([this] { MonthOverviewClick(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -589,6 +597,15 @@ void TForm1::ChangeHistoryClick()
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
+}
+
+void TForm1::MonthOverviewClick()
+{
+    if (!mayOpenMonthOverview(roleForCode(AccessCode)))
+        return;
+    const QDate date = DateT->date();
+    MonthOverviewWindow->showMonth(date.year(), date.month());
+    showModal(MonthOverviewWindow);
 }
 
 void TForm1::addWorkingAids()

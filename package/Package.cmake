@@ -32,7 +32,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Рабочее место цеха над общ�
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The libraries the program links are found by dpkg-shlibdeps; what it loads at run time is named here:
+# The libraries the program links (Qt with its charts, libpq, libxlsxwriter) are found by dpkg-shlibdeps;
+# what it loads at run time is named here:
 # the database driver, the dialogs' Russian texts, fonts for the reports, the opener of saved workbooks.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, qt6-translations-l10n, fonts-dejavu-core, xdg-utils")

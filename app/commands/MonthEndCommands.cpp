@@ -6,9 +6,12 @@
 #include "DbError.h"
 #include "LegacyImport.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewPage.h"
 #include "MonthTimesheet.h"
 #include "Office.h"
 #include "Operations.h"
+#include "PagePrint.h"
 #include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "ReportPrint.h"
@@ -325,6 +328,24 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
         Workstation w(o, role);
         PrintedReports reports;
         writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
+        return 0;
+    });
+}
+
+int printOverviewCommand(const QStringList &args, QTextStream &, QTextStream &err)
+{
+    return runCommand(err, [&] {
+        const CommandOptions o(args, {"--month", "--out", "--code"});
+        const CommandMonth m = requiredMonth(o);
+        const QString path = outputFile(o);
+        const Role role = commandRole(o);
+        requireRole(mayOpenMonthOverview(role), "сводка месяца");
+        Workstation w(o, role);
+        overview::MonthOverviewQueries queries(w.dm.ADO_DB);
+        const platform::PaintedPage page = overviewPaintedPage(queries.read(m.year, m.month));
+        if (const QString failure = platform::writePagePdf(page, path); !failure.isEmpty())
+            throw CommandFailure("Сводка не сохранена: " + failure + ".");
+        err << page.title << ": 1 стр. в файле " << path << Qt::endl;
         return 0;
     });
 }
