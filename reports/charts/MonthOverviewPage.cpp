@@ -348,6 +348,7 @@ void MonthOverviewPage::showRejects()
     auto *share = new QValueAxis;
     share->setRange(0, largest > 0 ? largest * 1.1 : 1);
     share->setLabelFormat("%.1f");
+    share->applyNiceNumbers();
     chart->addAxis(share, Qt::AlignBottom);
     auto *bars = new QHorizontalBarSeries;
     bars->append(set);
