@@ -27,11 +27,21 @@ public:
     QComboBox *ComboBox3;             // workstation ("Все рабочие места" or one)
     platform::DbGrid *DBGrid1;
     QPushButton *Button1, *Button2;
+    // "Восстановить" the journal or maintenance entry the chosen deletion took away, "Вернуть как было" before
+    // the chosen change; for the roles the opener says may (MayRestore).
+    QPushButton *RestoreButton, *ReturnButton;
+    bool MayRestore = false;
 
     // Fills the workstation list and shows the changes of the period as chosen.
     void FormActivate() override;
     // "Показать": the changes of the period and filters chosen, newest first.
     void Button1Click();
+    void RestoreButtonClick();
+    void ReturnButtonClick();
+
+private:
+    void showRestoreButtons();
+    void bringBack(bool restore);
 };
 
 extern TChangeHistory *ChangeHistory;

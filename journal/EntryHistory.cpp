@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
+#include "HistoryRestore.h"
 #include "Unit6.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,8 @@ const char *const EntryVersions = R"(with versions as (
   where h.table_name = 'smena' and h.row_id = :id and h.action = 'U'
     and h.id = (select min(f.id) from accounts_dep.history f where f.table_name = 'smena' and f.row_id = :id))
 select x.id, x.changed, x.workstation, x.role, x.action,
-  r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok
+  r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok,
+  (select to_char(b.changed_at, 'DD.MM.YYYY HH24:MI:SS') from accounts_dep.history b where b.id = r.restored_from) as restored_from_at
 from versions x
 cross join lateral json_populate_record(null::accounts_dep.smena, x.v) r
 left join accounts_dep.person p on p.id = r.w_id
@@ -70,6 +72,7 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
         {"brak", "Брак", 45},
         {"cena", "Цена", 60},
         {"ok", "OK", 40},
+        {"restored_from_at", "Возвращена к версии от", 150},
     });
     DBGrid1->setCellStyler(&TEntryHistory::DBGrid1DrawColumnCell);
     DBGrid1->setDataset(&Versions);
@@ -77,8 +80,16 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     DBGrid1->setMinimumHeight(260);
     Button1 = new QPushButton("Закрыть");
     Button1->setAutoDefault(false);
+    RestoreButton = new QPushButton("Восстановить");
+    RestoreButton->setToolTip("Вернуть удалённую запись с теми значениями, что были при удалении");
+    ReturnButton = new QPushButton("Вернуть как было");
+    ReturnButton->setToolTip("Вернуть записи значения, что были до выбранного изменения");
 
     auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {RestoreButton, ReturnButton}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
     bottom->addStretch();
     bottom->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);
@@ -86,6 +97,10 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     layout->addWidget(DBGrid1);
     layout->addLayout(bottom);
     onClick(Button1, [this] { close(); });
+    onClick(RestoreButton, [this] { RestoreButtonClick(); });
+    onClick(ReturnButton, [this] { ReturnButtonClick(); });
+    connect(&Versions, &Dataset::currentRowChanged, this, [this] { showRestoreButtons(); });
+    connect(&Versions, &Dataset::rowsReset, this, [this] { showRestoreButtons(); });
 }
 
 TEntryHistory::~TEntryHistory()
@@ -101,6 +116,35 @@ void TEntryHistory::FormActivate()
     Label1->setText(Versions.isEmpty() ? "Изменений записи не найдено."
                                        : QString("Версии записи № %1, последняя сверху; изменённое выделено.")
                                              .arg(Versions.params().get("id").toInt()));
+}
+
+void TEntryHistory::showRestoreButtons()
+{
+    const HistoryRestore::Kind kind =
+        Versions.isOpen() && !Versions.isEmpty() ? HistoryRestore::kindOf("smena", Versions.text("action"))
+                                                 : HistoryRestore::Kind::None;
+    RestoreButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Restore);
+    ReturnButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Return);
+}
+
+void TEntryHistory::bringBack(bool restore)
+{
+    if (!(restore ? RestoreButton : ReturnButton)->isEnabled())
+        return;
+    const HistoryRestore::Kind kind = restore ? HistoryRestore::Kind::Restore : HistoryRestore::Kind::Return;
+    if (HistoryRestore::bringBack(*DataModule6, "smena", Versions.value("id").toLongLong(),
+                                  Versions.params().get("id").toInt(), kind))
+        FormActivate();
+}
+
+void TEntryHistory::RestoreButtonClick()
+{
+    bringBack(true);
+}
+
+void TEntryHistory::ReturnButtonClick()
+{
+    bringBack(false);
 }
 
 CellStyle TEntryHistory::DBGrid1DrawColumnCell(const Dataset &q, int row, const QString &field)

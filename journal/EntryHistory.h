@@ -24,10 +24,20 @@ public:
     QLabel *Label1;
     platform::DbGrid *DBGrid1;
     QPushButton *Button1;
+    // "Восстановить" the entry a deletion took away, "Вернуть как было" before the chosen change; for the roles
+    // the opener says may (MayRestore).
+    QPushButton *RestoreButton, *ReturnButton;
+    bool MayRestore = false;
 
     void FormActivate() override;
+    void RestoreButtonClick();
+    void ReturnButtonClick();
     // A value that differs from the version before it is marked; a deletion is shown in grey.
     static platform::CellStyle DBGrid1DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
+
+private:
+    void showRestoreButtons();
+    void bringBack(bool restore);
 };
 
 extern TEntryHistory *EntryHistory;
