@@ -88,15 +88,12 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     filters->addWidget(ComboBox3);
     filters->addWidget(Button1);
     filters->addStretch();
-    RestoreButton = new QPushButton("Восстановить");
-    RestoreButton->setToolTip("Вернуть удалённую запись журнала или хоз. работ с теми значениями, что были при удалении");
-    ReturnButton = new QPushButton("Вернуть как было");
-    ReturnButton->setToolTip("Вернуть записи журнала или хоз. работ значения, что были до выбранного изменения");
+    Restoring = new HistoryRestore::Buttons(
+        *this, Changes, [this] { return Changes.text("table_name"); }, [this] { return Changes.toInt("row_id"); },
+        [this] { Button1Click(); });
     auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {RestoreButton, ReturnButton}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    bottom->addWidget(Restoring->RestoreButton);
+    bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
     bottom->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
@@ -106,10 +103,6 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { close(); });
-    onClick(RestoreButton, [this] { RestoreButtonClick(); });
-    onClick(ReturnButton, [this] { ReturnButtonClick(); });
-    connect(&Changes, &Dataset::currentRowChanged, this, [this] { showRestoreButtons(); });
-    connect(&Changes, &Dataset::rowsReset, this, [this] { showRestoreButtons(); });
 }
 
 TChangeHistory::~TChangeHistory()
@@ -158,31 +151,3 @@ void TChangeHistory::Button1Click()
     Changes.open();
 }
 
-void TChangeHistory::showRestoreButtons()
-{
-    const HistoryRestore::Kind kind = Changes.isOpen() && !Changes.isEmpty()
-                                          ? HistoryRestore::kindOf(Changes.text("table_name"), Changes.text("action"))
-                                          : HistoryRestore::Kind::None;
-    RestoreButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Restore);
-    ReturnButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Return);
-}
-
-void TChangeHistory::bringBack(bool restore)
-{
-    if (!(restore ? RestoreButton : ReturnButton)->isEnabled())
-        return;
-    const HistoryRestore::Kind kind = restore ? HistoryRestore::Kind::Restore : HistoryRestore::Kind::Return;
-    if (HistoryRestore::bringBack(*DataModule6, Changes.text("table_name"), Changes.value("id").toLongLong(),
-                                  Changes.toInt("row_id"), kind))
-        Button1Click();
-}
-
-void TChangeHistory::RestoreButtonClick()
-{
-    bringBack(true);
-}
-
-void TChangeHistory::ReturnButtonClick()
-{
-    bringBack(false);
-}

@@ -12,6 +12,10 @@ namespace platform {
 class DbGrid;
 }
 
+namespace HistoryRestore {
+class Buttons;
+}
+
 class TChangeHistory : public platform::Form {
     Q_OBJECT
 public:
@@ -28,20 +32,13 @@ public:
     platform::DbGrid *DBGrid1;
     QPushButton *Button1, *Button2;
     // "Восстановить" the journal or maintenance entry the chosen deletion took away, "Вернуть как было" before
-    // the chosen change; for the roles the opener says may (MayRestore).
-    QPushButton *RestoreButton, *ReturnButton;
-    bool MayRestore = false;
+    // the chosen change; for the roles the opener says may.
+    HistoryRestore::Buttons *Restoring;
 
     // Fills the workstation list and shows the changes of the period as chosen.
     void FormActivate() override;
     // "Показать": the changes of the period and filters chosen, newest first.
     void Button1Click();
-    void RestoreButtonClick();
-    void ReturnButtonClick();
-
-private:
-    void showRestoreButtons();
-    void bringBack(bool restore);
 };
 
 extern TChangeHistory *ChangeHistory;

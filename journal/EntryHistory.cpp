@@ -80,16 +80,13 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     DBGrid1->setMinimumHeight(260);
     Button1 = new QPushButton("Закрыть");
     Button1->setAutoDefault(false);
-    RestoreButton = new QPushButton("Восстановить");
-    RestoreButton->setToolTip("Вернуть удалённую запись с теми значениями, что были при удалении");
-    ReturnButton = new QPushButton("Вернуть как было");
-    ReturnButton->setToolTip("Вернуть записи значения, что были до выбранного изменения");
+    Restoring = new HistoryRestore::Buttons(
+        *this, Versions, [] { return QString("smena"); }, [this] { return Versions.params().get("id").toInt(); },
+        [this] { FormActivate(); });
 
     auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {RestoreButton, ReturnButton}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    bottom->addWidget(Restoring->RestoreButton);
+    bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
     bottom->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);
@@ -97,10 +94,6 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     layout->addWidget(DBGrid1);
     layout->addLayout(bottom);
     onClick(Button1, [this] { close(); });
-    onClick(RestoreButton, [this] { RestoreButtonClick(); });
-    onClick(ReturnButton, [this] { ReturnButtonClick(); });
-    connect(&Versions, &Dataset::currentRowChanged, this, [this] { showRestoreButtons(); });
-    connect(&Versions, &Dataset::rowsReset, this, [this] { showRestoreButtons(); });
 }
 
 TEntryHistory::~TEntryHistory()
@@ -116,35 +109,6 @@ void TEntryHistory::FormActivate()
     Label1->setText(Versions.isEmpty() ? "Изменений записи не найдено."
                                        : QString("Версии записи № %1, последняя сверху; изменённое выделено.")
                                              .arg(Versions.params().get("id").toInt()));
-}
-
-void TEntryHistory::showRestoreButtons()
-{
-    const HistoryRestore::Kind kind =
-        Versions.isOpen() && !Versions.isEmpty() ? HistoryRestore::kindOf("smena", Versions.text("action"))
-                                                 : HistoryRestore::Kind::None;
-    RestoreButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Restore);
-    ReturnButton->setEnabled(MayRestore && kind == HistoryRestore::Kind::Return);
-}
-
-void TEntryHistory::bringBack(bool restore)
-{
-    if (!(restore ? RestoreButton : ReturnButton)->isEnabled())
-        return;
-    const HistoryRestore::Kind kind = restore ? HistoryRestore::Kind::Restore : HistoryRestore::Kind::Return;
-    if (HistoryRestore::bringBack(*DataModule6, "smena", Versions.value("id").toLongLong(),
-                                  Versions.params().get("id").toInt(), kind))
-        FormActivate();
-}
-
-void TEntryHistory::RestoreButtonClick()
-{
-    bringBack(true);
-}
-
-void TEntryHistory::ReturnButtonClick()
-{
-    bringBack(false);
 }
 
 CellStyle TEntryHistory::DBGrid1DrawColumnCell(const Dataset &q, int row, const QString &field)

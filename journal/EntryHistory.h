@@ -12,6 +12,10 @@ class DbGrid;
 struct CellStyle;
 } // namespace platform
 
+namespace HistoryRestore {
+class Buttons;
+}
+
 class TEntryHistory : public platform::Form {
     Q_OBJECT
 public:
@@ -24,20 +28,13 @@ public:
     QLabel *Label1;
     platform::DbGrid *DBGrid1;
     QPushButton *Button1;
-    // "Восстановить" the entry a deletion took away, "Вернуть как было" before the chosen change; for the roles
-    // the opener says may (MayRestore).
-    QPushButton *RestoreButton, *ReturnButton;
-    bool MayRestore = false;
+    // "Вернуть как было" before the chosen change ("Восстановить" a deletion undone meanwhile), for the roles
+    // the opener says may.
+    HistoryRestore::Buttons *Restoring;
 
     void FormActivate() override;
-    void RestoreButtonClick();
-    void ReturnButtonClick();
     // A value that differs from the version before it is marked; a deletion is shown in grey.
     static platform::CellStyle DBGrid1DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
-
-private:
-    void showRestoreButtons();
-    void bringBack(bool restore);
 };
 
 extern TEntryHistory *EntryHistory;

@@ -2,9 +2,14 @@
 
 #include "AccessRoles.h"
 #include "Clock.h"
+#include "Dataset.h"
+#include "Form.h"
 #include "JournalEntries.h"
 #include "MaintenanceWorks.h"
 #include "Messages.h"
+#include "Unit6.h"
+
+#include <QPushButton>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -77,6 +82,51 @@ bool bringBack(TDataModule6 &dm, const QString &table, qint64 version, int entry
     platform::messageBox(QString("%1 %2.").arg(what.left(1).toUpper() + what.mid(1), done), title,
                          MsgIcon::Information, MsgButtons::Ok);
     return true;
+}
+
+Buttons::Buttons(platform::Form &window, platform::Dataset &records, std::function<QString()> table,
+                 std::function<int()> entry, std::function<void()> reread)
+    : QObject(&window), RestoreButton(new QPushButton("Восстановить")), ReturnButton(new QPushButton("Вернуть как было")),
+      records_(records), table_(std::move(table)), entry_(std::move(entry)), reread_(std::move(reread))
+{
+    RestoreButton->setToolTip("Вернуть удалённую запись журнала или хоз. работ с теми значениями, что были при удалении");
+    ReturnButton->setToolTip("Вернуть записи журнала или хоз. работ значения, что были до выбранного изменения");
+    for (QPushButton *b : {RestoreButton, ReturnButton})
+        b->setAutoDefault(false);
+    window.onClick(RestoreButton, [this] { RestoreButtonClick(); });
+    window.onClick(ReturnButton, [this] { ReturnButtonClick(); });
+    connect(&records_, &platform::Dataset::currentRowChanged, this, [this] { follow(); });
+    connect(&records_, &platform::Dataset::rowsReset, this, [this] { follow(); });
+    follow();
+}
+
+Kind Buttons::chosen() const
+{
+    return records_.isOpen() && !records_.isEmpty() ? kindOf(table_(), records_.text("action")) : Kind::None;
+}
+
+void Buttons::follow()
+{
+    RestoreButton->setEnabled(May && chosen() == Kind::Restore);
+    ReturnButton->setEnabled(May && chosen() == Kind::Return);
+}
+
+void Buttons::press(Kind kind)
+{
+    if (!May || chosen() != kind)
+        return;
+    if (bringBack(*DataModule6, table_(), records_.value("id").toLongLong(), entry_(), kind))
+        reread_();
+}
+
+void Buttons::RestoreButtonClick()
+{
+    press(Kind::Restore);
+}
+
+void Buttons::ReturnButtonClick()
+{
+    press(Kind::Return);
 }
 
 } // namespace HistoryRestore

@@ -550,7 +550,7 @@ void TForm1::HistoryButtonClick()
     if (q.isEmpty())
         return;
     EntryHistory->Versions.setParam("id", q.toInt("id"));
-    EntryHistory->MayRestore = HistoryRestore::mayBringBack(roleForCode(AccessCode));
+    EntryHistory->Restoring->May = HistoryRestore::mayBringBack(roleForCode(AccessCode));
     showModal(EntryHistory);
     EntryHistory->Versions.close();
 }
@@ -597,7 +597,7 @@ void TForm1::ChangeHistoryClick()
     const QDate date = DateT->date();
     ChangeHistory->DTPicker1->setDate(QDate(date.year(), date.month(), 1));
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
-    ChangeHistory->MayRestore = HistoryRestore::mayBringBack(roleForCode(AccessCode));
+    ChangeHistory->Restoring->May = HistoryRestore::mayBringBack(roleForCode(AccessCode));
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
 }

@@ -270,20 +270,27 @@ std::function<void(int, int)> rowProgress(QTextStream &err)
     };
 }
 
-// A month's timesheet into the file of --out: as the menu "Табель", for full access only.
-int timesheetCommand(const QStringList &args, QTextStream &err,
-                     const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+// Something of a month into the file of --out, for the roles allowed (what: what the others may not have).
+int monthCommand(const QStringList &args, QTextStream &err, bool (*allowed)(Role), const QString &what,
+                 const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
 {
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--month", "--out", "--code"});
         const CommandMonth m = requiredMonth(o);
         const QString path = outputFile(o);
         const Role role = commandRole(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(role), "табель");
+        requireRole(allowed(role), what);
         Workstation w(o, role);
         work(w, m, path);
         return 0;
     });
+}
+
+// A month's timesheet into the file of --out: as the menu "Табель", for full access only.
+int timesheetCommand(const QStringList &args, QTextStream &err,
+                     const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+{
+    return monthCommand(args, err, mayUseTimesheetsAndReferenceBooks, "табель", work);
 }
 
 } // namespace
@@ -334,20 +341,14 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
 
 int printOverviewCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
-    return runCommand(err, [&] {
-        const CommandOptions o(args, {"--month", "--out", "--code"});
-        const CommandMonth m = requiredMonth(o);
-        const QString path = outputFile(o);
-        const Role role = commandRole(o);
-        requireRole(mayOpenMonthOverview(role), "сводка месяца");
-        Workstation w(o, role);
-        overview::MonthOverviewQueries queries(w.dm.ADO_DB);
-        const platform::PaintedPage page = overviewPaintedPage(queries.read(m.year, m.month));
-        if (const QString failure = platform::writePagePdf(page, path); !failure.isEmpty())
-            throw CommandFailure("Сводка не сохранена: " + failure + ".");
-        err << page.title << ": 1 стр. в файле " << path << Qt::endl;
-        return 0;
-    });
+    return monthCommand(args, err, mayOpenMonthOverview, "сводка месяца",
+                        [&err](Workstation &w, const CommandMonth &m, const QString &path) {
+                            overview::MonthOverviewQueries queries(w.dm.ADO_DB);
+                            const platform::PaintedPage page = overviewPaintedPage(queries.read(m.year, m.month));
+                            if (const QString failure = platform::writePagePdf(page, path); !failure.isEmpty())
+                                throw CommandFailure("Сводка не сохранена: " + failure + ".");
+                            err << page.title << ": 1 стр. в файле " << path << Qt::endl;
+                        });
 }
 
 int printTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &err)

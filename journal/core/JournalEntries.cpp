@@ -1,6 +1,7 @@
 #include "JournalEntries.h"
 
 #include "DbError.h"
+#include "RecordedVersions.h"
 #include "Unit6.h"
 
 #include <optional>
@@ -34,16 +35,10 @@ const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
 const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
 const char *const KeepOperation = "select id from accounts_dep.oper where id=:o for key share";
 
-// A recorded version of an entry: the values before the recorded action and after it (side "old", "new").
-const char *const RecordedVersion = R"(select v.side, h.action, h.row_id, r.w_id, r.i_id, r.o_id, r.cena, r.kol_vo, r.brak, r.data, r.smena, r.color, r.time, r.ok
-from accounts_dep.history h
-cross join lateral (values ('old', h.old_values), ('new', h.new_values)) v(side, vals)
-cross join lateral json_populate_record(null::accounts_dep.smena, v.vals) r
-where h.id = :version and h.table_name = 'smena' and v.vals is not null)";
+// The columns of a recorded version of an entry.
+const char *const RecordedColumns = "r.w_id, r.i_id, r.o_id, r.cena, r.kol_vo, r.brak, r.data, r.smena, r.color, r.time, r.ok";
 
-// What an entry brought back refers to; the worker is held until the action ends, so that nobody deletes it
-// meanwhile (the operation is held as for every save).
-const char *const KeepWorker = "select id from accounts_dep.person where id=:id for key share";
+// What an entry brought back refers to (its worker is held, and its operation as for every save).
 const char *const OperationThere = "select id from accounts_dep.oper where id=:id";
 const char *const ProductThere = "select id from accounts_dep.izdel where id=:id";
 const char *const EntryThere = "select id from accounts_dep.smena where id=:id";
@@ -170,15 +165,6 @@ void holdOperation(TDataModule6 &dm, int operation)
         throw platform::Refusal("Эту операцию удалили на другом рабочем месте: выберите операцию заново.");
 }
 
-// Whether a query of one id finds its row.
-bool found(TDataModule6 &dm, const char *sql, int id)
-{
-    Dataset q(dm.ADO_DB, sql);
-    q.setParam("id", id);
-    q.open();
-    return !q.isEmpty();
-}
-
 // Refuses to bring an entry back (what: "восстановить", "вернуть как было") when what it refers to is gone:
 // it would be paid and counted in the timesheet while no list or report showed it.
 void refuseIfReferencesGone(TDataModule6 &dm, const Entry &entry, const QString &what)
@@ -186,11 +172,11 @@ void refuseIfReferencesGone(TDataModule6 &dm, const Entry &entry, const QString 
     const auto refuse = [&what](const QString &gone) {
         throw platform::Refusal(QString("%1 этой записи уже нет в справочнике: %2 её нельзя.").arg(gone, what));
     };
-    if (!found(dm, KeepWorker, entry.worker))
+    if (!RecordedVersions::holdWorker(dm, entry.worker))
         refuse("Работника");
-    if (!found(dm, OperationThere, entry.oper))
+    if (!RecordedVersions::found(dm, OperationThere, entry.oper))
         refuse("Операции");
-    if (!found(dm, ProductThere, entry.izdel))
+    if (!RecordedVersions::found(dm, ProductThere, entry.izdel))
         refuse("Изделия");
 }
 
@@ -204,9 +190,8 @@ struct Version {
 
 Version readVersion(TDataModule6 &dm, qint64 version)
 {
-    Dataset q(dm.ADO_DB, RecordedVersion);
-    q.setParam("version", version);
-    q.open();
+    Dataset q(dm.ADO_DB);
+    RecordedVersions::open(q, "smena", RecordedColumns, version);
     Version v;
     for (q.first(); !q.eof(); q.next()) {
         v.action = q.text("action");
@@ -229,7 +214,7 @@ Outcome insertEntry(TDataModule6 &dm, const Entry &entry, const QDate &entered, 
     Transaction tx(dm.ADO_DB);
     DaySync::lockCells(dm, {cellOf(entry)});
     if (restoring != 0) {
-        if (found(dm, EntryThere, restoring))
+        if (RecordedVersions::found(dm, EntryThere, restoring))
             throw platform::Refusal(QString("Запись № %1 уже есть в журнале: восстанавливать нечего.").arg(restoring));
         refuseIfReferencesGone(dm, entry, "восстановить");
     }

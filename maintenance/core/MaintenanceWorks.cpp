@@ -2,6 +2,7 @@
 
 #include "DaySync.h"
 #include "DbError.h"
+#include "RecordedVersions.h"
 #include "Unit6.h"
 
 #include <optional>
@@ -28,16 +29,10 @@ const char *const UpdateEntry = "UPDATE accounts_dep.fatigue SET id_nom=:id_nom,
                                 "price=case when :keep_rate::boolean then price else :price end, "
                                 "restored_from=coalesce(:restored_from, restored_from) where id=:id";
 
-// A recorded version of a maintenance entry: the values before the recorded action and after it.
-const char *const RecordedVersion = R"(select v.side, h.action, h.row_id, r.id_nom, r.id_o, r.id_p, r.d_date, r.i_smena, r.cnt, r.price
-from accounts_dep.history h
-cross join lateral (values ('old', h.old_values), ('new', h.new_values)) v(side, vals)
-cross join lateral json_populate_record(null::accounts_dep.fatigue, v.vals) r
-where h.id = :version and h.table_name = 'fatigue' and v.vals is not null)";
+// The columns of a recorded version of an entry.
+const char *const RecordedColumns = "r.id_nom, r.id_o, r.id_p, r.d_date, r.i_smena, r.cnt, r.price";
 
-// What an entry brought back refers to; the worker is held until the action ends, so that nobody deletes it
-// meanwhile.
-const char *const KeepWorker = "select id from accounts_dep.person where id=:id for key share";
+// What an entry brought back refers to besides its worker.
 const char *const GroupThere = "select id from cmn_classifier.item where id=:id and id_level=2";
 const char *const EntryThere = "select id from accounts_dep.fatigue where id=:id";
 const char *const RateNow = "select price from accounts_dep.fatigue where id=:id";
@@ -101,22 +96,13 @@ bool keepsAverageRate(const Stored &stored, const Entry &entry)
            stored.nomId == entry.nomId;
 }
 
-// Whether a query of one id finds its row.
-bool found(TDataModule6 &dm, const char *sql, const QVariant &id)
-{
-    platform::Dataset q(dm.ADO_DB, sql);
-    q.setParam("id", id);
-    q.open();
-    return !q.isEmpty();
-}
-
 // Refuses to bring an entry back (what: "восстановить", "вернуть как было") when its worker or nomenclature
 // group is gone: the list would not show it while its hours stayed in the timesheet.
 void refuseIfReferencesGone(TDataModule6 &dm, const Entry &entry, const QString &what)
 {
-    if (!found(dm, KeepWorker, entry.worker))
+    if (!RecordedVersions::holdWorker(dm, entry.worker))
         throw platform::Refusal(QString("Работника этой записи уже нет в справочнике: %1 её нельзя.").arg(what));
-    if (!found(dm, GroupThere, entry.nomId))
+    if (!RecordedVersions::found(dm, GroupThere, entry.nomId))
         throw platform::Refusal(QString("Номенклатурной группы этой записи уже нет: %1 её нельзя.").arg(what));
 }
 
@@ -133,9 +119,8 @@ struct Version {
 
 Version readVersion(TDataModule6 &dm, qint64 version)
 {
-    platform::Dataset q(dm.ADO_DB, RecordedVersion);
-    q.setParam("version", version);
-    q.open();
+    platform::Dataset q(dm.ADO_DB);
+    RecordedVersions::open(q, "fatigue", RecordedColumns, version);
     Version v;
     for (q.first(); !q.eof(); q.next()) {
         v.action = q.text("action");
@@ -163,7 +148,7 @@ Outcome insertEntry(TDataModule6 &dm, const Entry &entry, const QDate &date, int
     Transaction tx(dm.ADO_DB);
     DaySync::lockCells(dm, {cell});
     if (restoring.isValid()) {
-        if (found(dm, EntryThere, restoring))
+        if (RecordedVersions::found(dm, EntryThere, restoring))
             throw platform::Refusal(
                 QString("Запись хоз. работ № %1 уже есть: восстанавливать нечего.").arg(restoring.toString()));
         refuseIfReferencesGone(dm, entry, "восстановить");

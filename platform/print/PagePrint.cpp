@@ -124,6 +124,27 @@ void setPagePreviewBackend(PagePreviewBackend *b)
     backend = b;
 }
 
+void runPrintPreview(QPrinter &printer, const QString &title, const std::function<void(QPrinter *)> &paint,
+                     const QString &saveText, const QString &saveTip, const std::function<void(QWidget *)> &save)
+{
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        view->fitInView();
+    if (auto *toolbar = dialog.findChild<QToolBar *>()) {
+        QAction *action = toolbar->addAction(saveText);
+        action->setToolTip(saveTip);
+        QObject::connect(action, &QAction::triggered, &dialog, [&] { save(&dialog); });
+    }
+    // Without a window manager to maximize it, the preview still takes the whole screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.setGeometry(screen->availableGeometry());
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
 void previewPage(const PaintedPage &page)
 {
     if (backend) {
@@ -132,26 +153,12 @@ void previewPage(const PaintedPage &page)
     }
     QPrinter printer;
     setUpPrinter(printer, page);
-    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-    if (!page.title.isEmpty())
-        dialog.setWindowTitle(page.title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&page](QPrinter *target) { printPage(page, *target); });
-    if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
-        view->fitInView();
-    if (auto *toolbar = dialog.findChild<QToolBar *>()) {
-        QAction *save = toolbar->addAction("Сохранить");
-        save->setToolTip("Сохранить в PDF или PNG");
-        QObject::connect(save, &QAction::triggered, &dialog, [&] {
-            if (const QString path = askSaveFile(&dialog, page); !path.isEmpty())
+    runPrintPreview(
+        printer, page.title, [&page](QPrinter *target) { printPage(page, *target); }, "Сохранить",
+        "Сохранить в PDF или PNG", [&page](QWidget *dialog) {
+            if (const QString path = askSaveFile(dialog, page); !path.isEmpty())
                 writeChosen(page, path);
         });
-    }
-    // Without a window manager to maximize it, the preview still takes the whole screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.setGeometry(screen->availableGeometry());
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    dialog.exec();
 }
 
 void savePage(const PaintedPage &page)

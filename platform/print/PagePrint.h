@@ -8,7 +8,9 @@
 #include <functional>
 
 class QPainter;
+class QPrinter;
 class QRectF;
+class QWidget;
 
 namespace platform {
 
@@ -35,6 +37,12 @@ public:
     virtual QString chooseSaveFile(const PaintedPage &page) = 0;
 };
 void setPagePreviewBackend(PagePreviewBackend *backend);
+
+// The program's print preview over a printer set up for what it shows (paint paints it onto the printer it is
+// given): the whole screen, a whole page in view, and beside the printer's own actions one that saves what it
+// shows (save gets the preview as the parent of its dialogs).
+void runPrintPreview(QPrinter &printer, const QString &title, const std::function<void(QPrinter *)> &paint,
+                     const QString &saveText, const QString &saveTip, const std::function<void(QWidget *)> &save);
 
 // The print preview of the page, from which the user prints it or saves it as PDF or PNG.
 void previewPage(const PaintedPage &page);

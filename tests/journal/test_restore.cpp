@@ -6,6 +6,7 @@
 #include "ClosedMonths.h"
 #include "DbGrid.h"
 #include "EntryHistory.h"
+#include "HistoryRestore.h"
 #include "JournalEntries.h"
 #include "MaintenanceWorks.h"
 #include "Unit1.h"
@@ -199,10 +200,10 @@ private slots:
             h->DTPicker2->setDate(QDate::currentDate().addDays(1));
             click(h->Button1);
             QVERIFY(h->Changes.locate("id", version));
-            QCOMPARE(h->RestoreButton->isEnabled(), restoring);
-            QCOMPARE(h->ReturnButton->isEnabled(), !restoring);
+            QCOMPARE(h->Restoring->RestoreButton->isEnabled(), restoring);
+            QCOMPARE(h->Restoring->ReturnButton->isEnabled(), !restoring);
             app.dialogs->answer(MsgAnswer::Yes);
-            click(restoring ? h->RestoreButton : h->ReturnButton);
+            click(restoring ? h->Restoring->RestoreButton : h->Restoring->ReturnButton);
             h->Changes.first();
             top = h->Changes.text("table_name") + " " + h->Changes.text("row_id") + " " + h->Changes.text("action");
         });
@@ -260,12 +261,12 @@ private slots:
             const bool full = code == "9583";
             app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
                 QVERIFY(h->Versions.locate("id", version));
-                QVERIFY(!h->RestoreButton->isEnabled());
-                QCOMPARE(h->ReturnButton->isEnabled(), full);
+                QVERIFY(!h->Restoring->RestoreButton->isEnabled());
+                QCOMPARE(h->Restoring->ReturnButton->isEnabled(), full);
                 if (!full)
                     return;
                 app.dialogs->answer(MsgAnswer::Yes);
-                click(h->ReturnButton);
+                click(h->Restoring->ReturnButton);
                 // The return is the newest version, as it was before the change, naming the version it came from.
                 QCOMPARE(shown(h->DBGrid1, "kol_vo").mid(0, 3), QStringList({"10", "12", "10"}));
                 QVERIFY(!shown(h->DBGrid1, "restored_from_at").first().isEmpty());
