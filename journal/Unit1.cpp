@@ -5,10 +5,14 @@
 #include "ChangeHistory.h"
 #include "Clock.h"
 #include "ClosedMonths.h"
+#include "Connection.h"
+#include "DbError.h"
 #include "CrewWalk.h"
 #include "EntryHistory.h"
 #include "HistoryRestore.h"
 #include "Operations.h"
+#include "Program.h"
+#include "SchemaMigrations.h"
 #include "ShiftTotals.h"
 #include "ListWindow.h"
 #include "LiveReread.h"
@@ -115,6 +119,25 @@ void TForm1::FormCreate(const QStringList &args)
         DataModule6->ADO_DB.close();
         DataModule6->ADO_DB.setConnectionString(connectionString(args));
         DataModule6->ADO_DB.open();
+    } catch (const platform::DbError &e) {
+        endForMissingConnection("Подключение: " + platform::describeConnection(DataModule6->ADO_DB.params()) +
+                                ".\n" + e.serverText());
+        close();
+        return;
+    }
+    try {
+        SchemaMigrations::requireCurrentSchema(DataModule6->ADO_DB);
+    } catch (const SchemaMigrations::SchemaOutdated &) {
+        errorBox(SchemaMigrations::outdatedText());
+        platform::Program::terminate();
+        close();
+        return;
+    } catch (const std::exception &) {
+        endForMissingConnection();
+        close();
+        return;
+    }
+    try {
         shell_.openLogin();
     } catch (const std::exception &) {
         endForMissingConnection();
@@ -255,7 +278,7 @@ void TForm1::buildMenu()
     MonthOverviewAction = new QAction("Сводка месяца", reports);
     reports->insertAction(ChangeHistoryAction, MonthOverviewAction);
     connect(reports, &QMenu::aboutToShow, this,
-            [this] { MonthOverviewAction->setEnabled(mayOpenMonthOverview(roleForCode(AccessCode))); });
+            [this] { MonthOverviewAction->setEnabled(mayOpenMonthOverview(AccessRole)); });
     connect(MonthOverviewAction, &QAction::triggered, this, [this] { guarded([this] { MonthOverviewClick(); }); });
 }
 
@@ -315,7 +338,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress && gridKey(*static_cast<QKeyEvent *>(event)))
         return true;
-    if (event->type() == QEvent::Hide && watched != DateT && watched == DateT->calendarWidget()->window()) {
+    // Only a calendar closed over the shown journal: before the login the lists are not to be read (the
+    // start-up's login may not read them).
+    if (event->type() == QEvent::Hide && isVisible() && watched != DateT &&
+        watched == DateT->calendarWidget()->window()) {
         guarded([this] { DateTChange(); });
         return false;
     }
@@ -450,7 +476,7 @@ void TForm1::Button3Click()
 
 void TForm1::DBGrid2DblClick()
 {
-    if (AccessCode == ForemanCode)
+    if (AccessRole == Role::Foreman)
         return;
     SmenaQuery = &currentShiftQuery();
     if (SmenaQuery->isEmpty())
@@ -550,7 +576,7 @@ void TForm1::HistoryButtonClick()
     if (q.isEmpty())
         return;
     EntryHistory->Versions.setParam("id", q.toInt("id"));
-    EntryHistory->Restoring->May = HistoryRestore::mayBringBack(roleForCode(AccessCode));
+    EntryHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(EntryHistory);
     EntryHistory->Versions.close();
 }
@@ -597,14 +623,14 @@ void TForm1::ChangeHistoryClick()
     const QDate date = DateT->date();
     ChangeHistory->DTPicker1->setDate(QDate(date.year(), date.month(), 1));
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
-    ChangeHistory->Restoring->May = HistoryRestore::mayBringBack(roleForCode(AccessCode));
+    ChangeHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
 }
 
 void TForm1::MonthOverviewClick()
 {
-    if (!mayOpenMonthOverview(roleForCode(AccessCode)))
+    if (!mayOpenMonthOverview(AccessRole))
         return;
     const QDate date = DateT->date();
     MonthOverviewWindow->showMonth(date.year(), date.month());
@@ -682,7 +708,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::keepUpWithOthers()
 {
     // An editor or list opened over the journal is left alone; the journal re-reads when it is active again.
-    if (!isTopScreen(this))
+    // Nor is a journal not shown yet: before the login its lists are not the start-up login's to read.
+    if (!isVisible() || !isTopScreen(this))
         return;
     keepingPlace(*DBGrid2, "id", [] {
         for (int n = 1; n <= 4; ++n)

@@ -33,7 +33,8 @@ const char *const ReadEntryLocked = R"(select w_id, i_id, o_id, cena, kol_vo, br
 
 const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
 const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
-const char *const KeepOperation = "select id from accounts_dep.oper where id=:o for key share";
+// The database's function locks the operation's row for the adding login, which may not lock it itself.
+const char *const KeepOperation = "select accounts_dep.hold_operation(:o) as held";
 
 // The columns of a recorded version of an entry.
 const char *const RecordedColumns = "r.w_id, r.i_id, r.o_id, r.cena, r.kol_vo, r.brak, r.data, r.smena, r.color, r.time, r.ok";
@@ -161,7 +162,7 @@ void holdOperation(TDataModule6 &dm, int operation)
     Dataset q(dm.ADO_DB, KeepOperation);
     q.setParam("o", operation);
     q.open();
-    if (q.isEmpty())
+    if (!q.value("held").toBool())
         throw platform::Refusal("Эту операцию удалили на другом рабочем месте: выберите операцию заново.");
 }
 

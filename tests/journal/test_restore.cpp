@@ -1,6 +1,7 @@
 // "Восстановить" and "Вернуть как было" in the history of changes: a deleted journal or maintenance entry
 // brought back, a changed one given back its values from before a change, under the rules of a save; for each
 // case the timesheet cell, the history and what the screen says.
+#include "AccessCodes.h"
 #include "AppHarness.h"
 #include "ChangeHistory.h"
 #include "ClosedMonths.h"
@@ -85,7 +86,6 @@ private slots:
         db->exec("insert into cmn_classifier.item (id, id_classifier, id_level, s_code, s_caption, s_description, "
                  "b_excluded, id_parent) values (1101, 1, 2, '1.01', 'Вагонка', '', false, null)");
         dm = db->connectedDataModule();
-        dm->ADO_DB.setSessionSetting("tabel.role", "full");
     }
     void cleanup()
     {
@@ -207,7 +207,7 @@ private slots:
             h->Changes.first();
             top = h->Changes.text("table_name") + " " + h->Changes.text("row_id") + " " + h->Changes.text("action");
         });
-        app.login("9583", [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
+        app.login(accessCode("full"), [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
 
         // The question, then the outcome: an information when done, an error saying why when refused.
         QCOMPARE(app.dialogs->messages.size(), 2);
@@ -256,9 +256,9 @@ private slots:
     {
         int id = 0;
         const qint64 version = changed(&id);
-        for (const QString code : {"hobvelz", "9583"}) {
+        for (const QString role : {"foreman", "full"}) {
             AppHarness app(*db);
-            const bool full = code == "9583";
+            const bool full = role == "full";
             app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
                 QVERIFY(h->Versions.locate("id", version));
                 QVERIFY(!h->Restoring->RestoreButton->isEnabled());
@@ -271,7 +271,7 @@ private slots:
                 QCOMPARE(shown(h->DBGrid1, "kol_vo").mid(0, 3), QStringList({"10", "12", "10"}));
                 QVERIFY(!shown(h->DBGrid1, "restored_from_at").first().isEmpty());
             });
-            app.login(code, [](TForm1 *j) {
+            app.login(accessCode(role), [](TForm1 *j) {
                 j->DateT->setDate(InMarch);
                 j->DateTChange();
                 click(j->HistoryButton);

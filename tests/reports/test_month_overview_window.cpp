@@ -1,5 +1,6 @@
 // The "Сводка месяца" window through the journal's menu: who may open it, what its figures and charts show,
 // the month picker, other workstations' changes, and the page printed or saved as PDF and PNG.
+#include "AccessCodes.h"
 #include "AppHarness.h"
 #include "ChangeFeed.h"
 #include "Clock.h"
@@ -135,10 +136,10 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("full access") << "9583" << true;
-        QTest::newRow("reporting") << "qutrev" << true;
-        QTest::newRow("foreman") << "hobvelz" << false;
-        QTest::newRow("warehouse") << "prumf" << false;
+        QTest::newRow("full access") << accessCode("full") << true;
+        QTest::newRow("reporting") << accessCode("reporting") << true;
+        QTest::newRow("foreman") << accessCode("foreman") << false;
+        QTest::newRow("warehouse") << accessCode("warehouse") << false;
     }
     void opensForItsRoles()
     {
@@ -162,7 +163,7 @@ private slots:
     {
         const MonthOverview march = read(2024, 3);
         AppHarness app(*db);
-        open(app, "9583", [&](TMonthOverviewWindow *w) {
+        open(app, accessCode("full"), [&](TMonthOverviewWindow *w) {
             QCOMPARE(w->ComboBox1->currentText(), QString("Март"));
             QCOMPARE(w->SpinEdit1->value(), 2024);
             QCOMPARE(w->Page->Title->text(), QString("Сводка месяца: Март 2024 (изменения — к месяцу «Февраль 2024»)"));
@@ -196,7 +197,7 @@ private slots:
     void theMonthPickerShowsAnotherMonth()
     {
         AppHarness app(*db);
-        open(app, "qutrev", [&](TMonthOverviewWindow *w) {
+        open(app, accessCode("reporting"), [&](TMonthOverviewWindow *w) {
             click(w->PriorButton);
             QCOMPARE(w->ComboBox1->currentText(), QString("Февраль"));
             QCOMPARE(tiles(w->Page), expectedTiles(read(2024, 2)));
@@ -216,7 +217,7 @@ private slots:
     void followsOtherWorkstations()
     {
         AppHarness app(*db);
-        open(app, "9583", [&](TMonthOverviewWindow *w) {
+        open(app, accessCode("full"), [&](TMonthOverviewWindow *w) {
             db->addEntry(ivanov, planing, 3, QDate(2024, 3, 20), 5, 4, 0, 1.5);
             QTRY_COMPARE_WITH_TIMEOUT(w->Page->Tiles[0].value->text(), QString("5"), WithinASecond);
             db->addEntry(ivanov, planing, 3, QDate(2024, 2, 21), 5, 4, 0, 1.5);
@@ -232,7 +233,7 @@ private slots:
     {
         PagesShown pages;
         AppHarness app(*db);
-        open(app, "9583", [&](TMonthOverviewWindow *w) {
+        open(app, accessCode("full"), [&](TMonthOverviewWindow *w) {
             click(w->PrintButton);
             pages.saveAs = dir.filePath("overview.pdf");
             click(w->SaveButton);
