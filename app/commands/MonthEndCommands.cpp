@@ -64,7 +64,7 @@ public:
             showError(text);
         else
             err_ << oneLine(text) << Qt::endl;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
     }
     void showError(const QString &text) override { errors_ << oneLine(text); }
 
@@ -301,10 +301,10 @@ int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err
         requireRole(mayUseTimesheetsAndReferenceBooks(role), "перестроение табеля");
         Workstation w(o, role);
         const QString month = timesheets::monthTitle(m.year, m.month);
-        timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
+        const int written = timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
             err << "Перестроение табеля, " << month << ": " << done << " из " << steps << Qt::endl;
         });
-        err << "Табель за " << month << " перестроен." << Qt::endl;
+        err << timesheets::rebuildNote(m.year, m.month, written) << Qt::endl;
         return 0;
     });
 }

@@ -142,7 +142,7 @@ Outcome remove(TDataModule6 &dm, const Stored &stored)
     return Outcome::Done;
 }
 
-void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
+int recomputeAverageRates(TDataModule6 &dm, const QDate &date)
 {
     const QDate monthStart(date.year(), date.month(), 1);
     Transaction tx(dm.ADO_DB);
@@ -155,8 +155,9 @@ void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
     statement.setParam("next_month", monthStart.addMonths(1));
     statement.setParam("month", date.month());
     statement.setParam("year", date.year());
-    statement.exec();
+    const int computed = statement.exec();
     tx.commit();
+    return computed;
 }
 
 } // namespace MaintenanceWorks

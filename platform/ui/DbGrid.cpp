@@ -301,7 +301,23 @@ void DbGrid::fitWidthToColumns()
     for (int c = 0; c < model_.columnCount(); ++c)
         if (!isColumnHidden(c))
             width += columnWidth(c);
-    setMinimumWidth(width);
+    setPreferredSize({width, preferred_.height()});
+}
+
+void DbGrid::setPreferredSize(const QSize &size)
+{
+    preferred_ = size;
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (preferred_.width() > 0)
+        hint.setWidth(preferred_.width());
+    if (preferred_.height() > 0)
+        hint.setHeight(preferred_.height());
+    return hint;
 }
 
 void DbGrid::followDataset(int row)

@@ -530,6 +530,59 @@ private slots:
         QCOMPARE(db->dayCell(worker, "smena", 1, Wednesday).toInt(), 8);
     }
 
+    // A window opened from the journal closes: the journal stays on the day and the entry the user chose.
+    // Two entries added in a row are both written for that day, and the entry changed stays selected even
+    // when the change moves it down the list, so the next key acts on it and on no other.
+    void journalKeepsTheChosenDayAndEntry()
+    {
+        const QDate tuesday = Wednesday.addDays(-1);
+        const int abramov = db->addWorker("Абрамов Антон");
+        const int yakovlev = db->addWorker("Яковлев Яков");
+        db->addEntry(worker, op, 1, tuesday, 8, 10);
+        const int changed = db->addEntry(abramov, op, 1, tuesday, 8, 20);
+        AppHarness app(*db);
+        queueWorkerPick(app, yakovlev, WorkerPicker::ForShiftEntry);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            click(e->Button3);
+            click(e->Button1);
+        });
+        for (int i = 0; i < 2; ++i)
+            queueEntry(app, i == 0 ? worker : abramov, painting, [&](TForm11 *e) {
+                QCOMPARE(e->DTimeP->date(), tuesday);
+                setBox(e->Edit3, "5");
+                setBox(e->Edit5, "7");
+                click(e->Button1);
+            });
+        app.login("9583", [&](TForm1 *j) {
+            QCOMPARE(j->DateT->date(), Wednesday);
+            // The day before, by the keyboard: Down on the day, then Enter.
+            j->DateT->setFocus();
+            QTest::keyClick(j->DateT, Qt::Key_Down);
+            QTest::keyClick(j->DateT, Qt::Key_Return);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), (QStringList{"20", "10"}));
+            // The user ticks the weekend box (a holiday): it stays as the user left it.
+            click(j->CBox1);
+            const bool weekend = j->CBox1->isChecked();
+            const QPoint first = j->DBGrid2->visualRect(j->DBGrid2->model()->index(0, 0)).center();
+            QTest::mouseClick(j->DBGrid2->viewport(), Qt::LeftButton, {}, first);
+            QTest::keyClick(j->DBGrid2, Qt::Key_F2);
+            QCOMPARE(j->DateT->date(), tuesday);
+            QCOMPARE(j->CBox1->isChecked(), weekend);
+            QCOMPARE(shown(j->DBGrid2, "fio"), (QStringList{"О'Брайен Патрик", "Яковлев Яков"}));
+            QCOMPARE(j->DBGrid2->dataset()->toInt("id"), changed);
+            QCOMPARE(j->DBGrid2->currentIndex().row(), 1);
+
+            QTest::keyClick(j->DBGrid2, Qt::Key_Insert);
+            QTest::keyClick(j->DBGrid2, Qt::Key_Insert);
+            QCOMPARE(j->DateT->date(), tuesday);
+            QCOMPARE(j->DBGrid2->dataset()->toInt("id"), changed);
+        });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+        QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where data = '2024-03-05'"), 4);
+        QCOMPARE(db->count(QString("select w_id from accounts_dep.smena where id = %1").arg(changed)), yakovlev);
+    }
+
     void cancelWritesNothing()
     {
         AppHarness app(*db);

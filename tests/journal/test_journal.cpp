@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit23.h"
 #include "Unit25.h"
+#include "Unit27.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -239,6 +240,8 @@ private slots:
             QVERIFY(j->DBGrid2->selectionModel()->isRowSelected(0));
             if (mark.toString().isEmpty())
                 return;
+            // On a small screen the column is scrolled to.
+            j->DBGrid2->scrollTo(m->index(0, okColumn));
             const QImage cell = j->DBGrid2->viewport()->grab(j->DBGrid2->visualRect(m->index(0, okColumn))).toImage();
             int inColour = 0;
             for (int y = 0; y < cell.height(); ++y)
@@ -265,7 +268,7 @@ private slots:
             QVERIFY(!j->CBox1->font().bold());
         });
 
-        // On a weekday a picked Saturday stays marked after activation brings the date back to today.
+        // On a weekday a picked Saturday stays, marked, when a window opened from the journal closes.
         setToday(Wednesday);
         AppHarness again(*db);
         again.login("9583", [&](TForm1 *j) {
@@ -274,9 +277,32 @@ private slots:
             j->DateTChange();
             QVERIFY(j->CBox1->isChecked());
             j->FormActivate();
-            QCOMPARE(j->DateT->date(), Wednesday);
+            QCOMPARE(j->DateT->date(), Saturday);
             QVERIFY(j->CBox1->isChecked());
         });
+    }
+
+    // The month the journal shows is the one the month's commands act on, also after a timesheet was
+    // looked at; the next login opens on today again.
+    void monthCommandsTakeTheJournalsMonthAfterATimesheet()
+    {
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm27>([](TForm27 *sheet) { sheet->reject(); });
+        app.dialogs->answer(MsgAnswer::No);
+        app.login("9583", [&](TForm1 *j) {
+            j->DateT->setFocus();
+            QTest::keyClick(j->DateT, Qt::Key_Tab); // to the month
+            QTest::keyClick(j->DateT, Qt::Key_Down);
+            QTest::keyClick(j->DateT, Qt::Key_Return);
+            QCOMPARE(j->DateT->date(), QDate(2024, 2, 6));
+            j->N9->trigger();
+            j->CloseMonthAction->trigger();
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY2(app.dialogs->messages[0].text.startsWith("Закрыть месяц «Февраль 2024»"),
+                 qPrintable(app.dialogs->messages[0].text));
+        AppHarness again(*db);
+        again.login("9583", [&](TForm1 *j) { QCOMPARE(j->DateT->date(), Wednesday); });
     }
 
     // The date box's calendar speaks Russian on any workstation (the tests run in the C locale), and closing

@@ -40,7 +40,7 @@ const char *const MonthShifts = R"(select distinct smena from accounts_dep.smena
 
 // One shift's rows of the month at once: the hours of each day summed per worker and spread over d1..d31
 // ("wanted"); of the journal's rows each worker keeps one ("kept", the oldest), updated where a day differs;
-// the others go, and a worker without a row gets one.
+// the others go, and a worker without a row gets one. Gives the number of rows it wrote.
 QString shiftRowsSql()
 {
     QStringList columns, days, current, set, from;
@@ -65,18 +65,30 @@ kept as (
   order by w_id, id),
 dropped as (
   delete from accounts_dep.h_tabel
-  where month=:month and year=:year and smena=:smena and i_type=0 and id not in (select id from kept)),
+  where month=:month and year=:year and smena=:smena and i_type=0 and id not in (select id from kept)
+  returning 1),
 changed as (
   update accounts_dep.h_tabel h set %4
   from kept k join wanted w using (w_id)
-  where h.id=k.id and (%3) is distinct from (%5))
-insert into accounts_dep.h_tabel(smena, w_id, month, year, %1)
-select :smena, w.w_id, :month, :year, %5
-from wanted w where w.w_id not in (select w_id from kept))")
+  where h.id=k.id and (%3) is distinct from (%5)
+  returning 1),
+added as (
+  insert into accounts_dep.h_tabel(smena, w_id, month, year, %1)
+  select :smena, w.w_id, :month, :year, %5
+  from wanted w where w.w_id not in (select w_id from kept)
+  returning 1)
+select (select count(*) from dropped) + (select count(*) from changed) + (select count(*) from added) as written)")
         .arg(columns.join(", "), days.join(", "), current.join(", "), set.join(", "), from.join(", "));
 }
 
 } // namespace
+
+QString rebuildNote(int year, int month, int written)
+{
+    const QString title = monthTitle(year, month);
+    return written == 0 ? QString("Табель за %1 уже совпадает с журналом.").arg(title)
+                        : QString("Табель за %1 перестроен: исправлено строк — %2.").arg(title).arg(written);
+}
 
 QString monthTitle(int year, int month)
 {
@@ -101,7 +113,7 @@ DayKind dayKind(int year, int month, int day)
     return date.dayOfWeek() >= Qt::Saturday ? DayKind::Weekend : DayKind::Workday;
 }
 
-void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int, int)> &progress)
+int rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int, int)> &progress)
 {
     Params period;
     period.set("month", month);
@@ -110,23 +122,31 @@ void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<voi
     period.set("next", nextMonthStart(year, month));
 
     platform::Transaction tx(dm.ADO_DB);
-    DaySync::lockMonth(dm, year, month);
+    // A closed month is not refused at once: its timesheet may be found right, and then nothing is written.
+    DaySync::lockMonth(dm, year, month, DaySync::ClosedMonth::Allow);
     Dataset shifts(dm.ADO_DB, MonthShifts);
     shifts.params() = period;
     shifts.open();
     const int steps = shifts.recordCount() + 1;
     progress(0, steps);
-    platform::execute(dm.ADO_DB, DropIdleShiftRows, period);
+    int written = platform::execute(dm.ADO_DB, DropIdleShiftRows, period);
     progress(1, steps);
     static const QString ShiftRows = shiftRowsSql();
+    Dataset rows(dm.ADO_DB, ShiftRows);
     int done = 1;
     for (shifts.first(); !shifts.eof(); shifts.next()) {
-        Params shift = period;
-        shift.set("smena", shifts.toInt("smena"));
-        platform::execute(dm.ADO_DB, ShiftRows, shift);
+        rows.params() = period;
+        rows.setParam("smena", shifts.toInt("smena"));
+        rows.reopen();
+        written += rows.toInt("written");
         progress(++done, steps);
     }
+    // Rows written into a closed month: the lock asked again refuses it, and the transaction undoes them (the
+    // database's own guard refuses the first of them already).
+    if (written > 0)
+        DaySync::lockMonth(dm, year, month);
     tx.commit();
+    return written;
 }
 
 bool exportMonthSummary(TDataModule6 &dm, int month, int year, const QString &heading,
