@@ -1,6 +1,7 @@
 #include "ChangeHistory.h"
 
 #include "AccessRoles.h"
+#include "DatePicker.h"
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
 #include "Unit6.h"
@@ -53,12 +54,8 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 {
     ChangeHistory = this;
     setWindowTitle("История изменений");
-    DTPicker1 = new QDateEdit;
-    DTPicker2 = new QDateEdit;
-    for (QDateEdit *d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd.MM.yyyy");
-    }
+    DTPicker1 = newDatePicker();
+    DTPicker2 = newDatePicker();
     ComboBox1 = new QComboBox;
     ComboBox1->addItem("Все таблицы", QString());
     for (const auto &[name, caption] : HistoryCaptions::tables())

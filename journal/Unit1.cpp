@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "ClosedMonths.h"
 #include "CrewWalk.h"
+#include "DatePicker.h"
 #include "EntryHistory.h"
 #include "Operations.h"
 #include "ShiftTotals.h"
@@ -131,9 +132,7 @@ void TForm1::buildWindow()
     RadioButton3 = new QRadioButton("Смена №3");
     RadioButton4 = new QRadioButton("Переработка");
     RadioButton1->setChecked(true);
-    DateT = new QDateEdit;
-    DateT->setCalendarPopup(true);
-    DateT->setDisplayFormat("dd.MM.yyyy");
+    DateT = newDatePicker();
     DateT->installEventFilter(this);
     CBox1 = new QCheckBox("Выходной");
 

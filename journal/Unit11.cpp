@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CrewWalk.h"
+#include "DatePicker.h"
 #include "Operations.h"
 #include "EditorWindow.h"
 #include "EntryRules.h"
@@ -62,9 +63,7 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     Edit6 = digitsBox(EntryRules::Hours.caption);
     Edit5 = digitsBox(EntryRules::Colour.caption);
     Edit4 = digitsBox(EntryRules::Rejects.caption);
-    DTimeP = new QDateEdit;
-    DTimeP->setCalendarPopup(true);
-    DTimeP->setDisplayFormat("dd.MM.yyyy");
+    DTimeP = newDatePicker();
     Edit8 = readOnlyBox();
     Edit7 = readOnlyBox();
     Edit9 = readOnlyBox();

@@ -119,12 +119,14 @@ TForm24::~TForm24()
 
 void TForm24::FormActivate()
 {
+    // On opening and back from a picker: the first thing still to choose, then the hours, ready to be typed
+    // over.
     if (WorkerId == 0)
         Button3->setFocus();
     else if (NomId == 0)
         Button4->setFocus();
     else
-        Edit6->setFocus();
+        focusForTyping(Edit6);
 }
 
 void TForm24::selectKind(int kind)

@@ -3,6 +3,7 @@
 #include "ChangeFeed.h"
 #include "ClosedMonths.h"
 #include "DaySync.h"
+#include "DatePicker.h"
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "LiveReread.h"
@@ -56,9 +57,7 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
     Button6 = new QPushButton("Изменить");
     Button7 = new QPushButton("Удалить");
     Button1 = new QPushButton("Расчитать ср.сд.");
-    DTPcker1 = new QDateEdit;
-    DTPcker1->setCalendarPopup(true);
-    DTPcker1->setDisplayFormat("dd.MM.yyyy");
+    DTPcker1 = newDatePicker();
     Button8 = new QPushButton("Выход");
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {Button5, Button6, Button7, Button1}) {

@@ -583,6 +583,40 @@ private slots:
         QCOMPARE(db->count(QString("select w_id from accounts_dep.smena where id = %1").arg(changed)), yakovlev);
     }
 
+    // What is typed after a pick lands in the next box still to be filled, by the keyboard alone: the worker's
+    // "..." first, then the operation's, then the quantity and the hours. A digit typed inside the date box
+    // corrects the digit at the cursor.
+    void keysTypedAfterAPickLandInTheNextBox()
+    {
+        AppHarness app(*db);
+        queueWorkerPick(app, worker, WorkerPicker::ForShiftEntry);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QCOMPARE(focusOnReturn(e), e->Button3);
+            QTest::keyClick(e->Button3, Qt::Key_Space);
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+            QCOMPARE(focusOnReturn(e), e->Button4);
+            QTest::keyClick(e->Button4, Qt::Key_Space);
+            QCOMPARE(focusOnReturn(e), e->Edit3);
+            QTest::keyClicks(QApplication::focusWidget(), "120");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "8");
+            QCOMPARE(e->Edit3->text(), QString("120"));
+            QCOMPARE(e->Edit6->text(), QString("8"));
+            QCOMPARE(e->DTimeP->date(), Wednesday);
+
+            // 06.03.2024 with the cursor between the 0 and the 6: a 5 makes it the 5th.
+            e->DTimeP->setFocus();
+            e->DTimeP->findChild<QLineEdit *>()->setCursorPosition(1);
+            QTest::keyClick(e->DTimeP, Qt::Key_5);
+            QCOMPARE(e->DTimeP->date(), Wednesday.addDays(-1));
+            click(e->Button1);
+        });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo = 120 and time = 8 and data = '2024-03-05'"), 1);
+    }
+
     void cancelWritesNothing()
     {
         AppHarness app(*db);
