@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace platform;
 using namespace testing;
@@ -615,6 +617,43 @@ private slots:
         app.login("9583", [&](TForm1 *j) { click(j->Button1); });
         QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo = 120 and time = 8 and data = '2024-03-05'"), 1);
+    }
+
+    // A key a digits box drops is noticed: a tip under the box says what it takes; a pasted text it cannot take
+    // is refused with a message in the same words, and the box keeps what it held.
+    void droppedKeysAreNoticed()
+    {
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            e->Edit5->setEnabled(true);
+            const QList<std::tuple<QLineEdit *, QString, QString, QString>> cases = {
+                {e->Edit3, "1,5", "15", "Кол-во"},
+                {e->Edit6, "-3", "3", "Время"},
+                {e->Edit4, "2 ", "2", "Брак"},
+                {e->Edit5, "30e5", "305", "Цвет"},
+                {e->Edit3, "120", "120", ""},
+            };
+            for (const auto &[box, typed, kept, caption] : cases) {
+                box->clear();
+                box->setFocus();
+                QToolTip::hideText();
+                QTRY_VERIFY(!QToolTip::isVisible());
+                QTest::keyClicks(box, typed);
+                const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+                QCOMPARE(box->text(), kept);
+                QCOMPARE(tip, caption.isEmpty() ? QString() : "В поле «" + caption + "» можно вводить только цифры.");
+            }
+            QGuiApplication::clipboard()->setText("1,5");
+            QTest::keyClick(e->Edit3, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(e->Edit3->text(), QString("120"));
+            QGuiApplication::clipboard()->setText("7");
+            QTest::keyClick(e->Edit3, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(e->Edit3->text(), QString("1207"));
+            e->reject();
+        });
+        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("В поле «Кол-во» можно вставить только цифры."));
     }
 
     void cancelWritesNothing()
