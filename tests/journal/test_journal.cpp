@@ -9,14 +9,18 @@
 #include "Unit25.h"
 #include "Unit27.h"
 #include "Unit6.h"
+#include "QtDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -327,6 +331,34 @@ private slots:
             QCOMPARE(j->DateT->date(), Wednesday);
         });
         QVERIFY(app.dialogs->errors.isEmpty());
+    }
+
+    // Esc asks before the program ends, in the toolkit's own message box, where Enter answers No; Yes ends it.
+    void escapeAsksBeforeTheProgramEnds()
+    {
+        AppHarness app(*db);
+        QStringList asked;
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.login("9583", [&](TForm1 *j) {
+            {
+                const auto previous = setMessageBackend(std::make_shared<QtMessageBackend>());
+                const auto restore = qScopeGuard([&previous] { setMessageBackend(previous); });
+                QTimer::singleShot(0, [&asked] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    QVERIFY(box);
+                    asked << box->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+                QTest::keyClick(j->DBGrid2, Qt::Key_Escape);
+            }
+            QVERIFY(j->isVisible());
+            QVERIFY(!app.ended());
+            QTest::keyClick(j->DBGrid2, Qt::Key_Escape);
+        });
+        QCOMPARE(asked, QStringList{"Выйти из программы?"});
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Выйти из программы?"));
+        QVERIFY(app.ended());
     }
 
     void deletionAskedNoChangesNothing()
