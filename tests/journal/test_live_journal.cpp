@@ -400,6 +400,30 @@ private slots:
         QCOMPARE(app.dialogs->modalsShown.count("TForm11"), 5);
         QVERIFY(app.dialogs->messages.size() >= 3);
     }
+
+    // The walk onto a day the user chose (not today): behind each editor the journal shows that day, with the
+    // entries confirmed so far.
+    void crewWalkShowsTheChosenDayBehindTheEditor()
+    {
+        db->addEntry(ivanov, op, 1, Tuesday, 8);
+        db->addEntry(petrov, op, 1, Tuesday, 6);
+        AppHarness app(*db);
+        QStringList behind;
+        for (const QString quantity : {"5", "7"})
+            app.dialogs->onModal<TForm11>([&, quantity](TForm11 *e) {
+                behind << Form1->DateT->date().toString("dd.MM") + ": " + shown(Form1->DBGrid2, "kol_vo").join(",");
+                typeText(e->Edit3, quantity);
+                click(e->Button1);
+            });
+        app.login("9583", [&](TForm1 *j) {
+            j->DateT->setDate(Saturday);
+            j->DateTChange();
+            j->RepeatCrew->trigger();
+            QCOMPARE(j->DateT->date(), Saturday);
+        });
+        QCOMPARE(behind, (QStringList{"09.03: ", "09.03: 5"}));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where data = '2024-03-09'"), 2);
+    }
 };
 
 QTEST_MAIN(TestLiveJournal)
