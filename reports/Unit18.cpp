@@ -38,6 +38,11 @@ TForm18::TForm18(QWidget *parent) : Form(parent), XLS_Rep(DataModule6->ADO_DB, s
     period->addWidget(DTPicker1, 0, 1);
     period->addWidget(Label2, 1, 0);
     period->addWidget(DTPicker2, 1, 1);
+    // The reports take the entries before the second date; the printed title names both dates all the same.
+    Label3 = new QLabel("не включая");
+    DTPicker2->setToolTip("Отчеты берут записи до этого дня: сам этот день в период не входит.");
+    Label3->setToolTip(DTPicker2->toolTip());
+    period->addWidget(Label3, 1, 2);
 
     Button4 = new QPushButton("Отчет по рабочим");
     Button2 = new QPushButton("Отчет по продукции");

@@ -302,7 +302,9 @@ private slots:
         p.start(TABEL_PROGRAM, {"--help"});
         p.waitForFinished(60000);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("tabel --print-report --report ОТЧЕТ"));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(help.contains("tabel --print-report --report ОТЧЕТ"));
+        QVERIFY(help.contains("Дата --to в период не входит"));
     }
 };
 
