@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,25 @@ void mark(QWidget *w, const std::optional<QColor> &background, bool bold)
     f.setBold(bold);
     w->setFont(f);
 }
+
+// A shift's radio button that shows the keyboard focus on any background: the style's own mark is lost on
+// the chosen shift's green.
+class ShiftButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        painter.setPen(QPen(dark ? QColor(Qt::white) : palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
 
 } // namespace
 
@@ -127,10 +147,10 @@ void TForm1::buildWindow()
 {
     setWindowTitle("Табель");
 
-    RadioButton1 = new QRadioButton("Смена №1");
-    RadioButton2 = new QRadioButton("Смена №2");
-    RadioButton3 = new QRadioButton("Смена №3");
-    RadioButton4 = new QRadioButton("Переработка");
+    RadioButton1 = new ShiftButton("Смена №1");
+    RadioButton2 = new ShiftButton("Смена №2");
+    RadioButton3 = new ShiftButton("Смена №3");
+    RadioButton4 = new ShiftButton("Переработка");
     RadioButton1->setChecked(true);
     DateT = newDatePicker();
     DateT->installEventFilter(this);
@@ -306,6 +326,8 @@ void TForm1::FormActivate()
         DataModule6->shiftQuery(n).setFiltered(false);
     }
     reloadShiftQueries();
+    // The grid's keys (Insert, Enter, Space, Delete) work from the start.
+    DBGrid2->setFocus();
 }
 
 void TForm1::hideEvent(QHideEvent *event)

@@ -258,6 +258,28 @@ private slots:
         });
     }
 
+    // The focus mark of the chosen shift's button shows on its green.
+    void theFocusedShiftButtonShowsItsMark()
+    {
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            j->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(j));
+            const auto light = [j] {
+                const QImage shown = j->RadioButton1->grab().toImage();
+                int count = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        count += shown.pixelColor(x, y).lightness() > 200;
+                return count;
+            };
+            j->DBGrid2->setFocus();
+            const int unfocused = light();
+            j->RadioButton1->setFocus(Qt::TabFocusReason);
+            QVERIFY2(light() > unfocused + 20, qPrintable(QString("%1 → %2").arg(unfocused).arg(light())));
+        });
+    }
+
     void weekendBox()
     {
         setToday(Saturday);
