@@ -150,10 +150,11 @@ private slots:
                  DaySync::Outcome::Done);
         QCOMPARE(JournalEntries::toggleAcceptance(*dm, id, "no"), DaySync::Outcome::Done);
         AppHarness app(*db);
-        QStringList quantities, actions, roles;
+        QStringList quantities, actions, roles, accepted;
         QList<bool> marked;
         app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
             quantities = shown(h->DBGrid1, "kol_vo");
+            accepted = shown(h->DBGrid1, "ok");
             actions = shown(h->DBGrid1, "action");
             roles = shown(h->DBGrid1, "role");
             for (int row = 0; row < 3; ++row)
@@ -169,6 +170,7 @@ private slots:
         QCOMPARE(quantities, QStringList({"12", "12", "10"}));
         QCOMPARE(actions, QStringList({"Изменение", "Изменение", "Добавление"}));
         QCOMPARE(roles, QStringList({"Мастер", "Мастер", "Мастер"}));
+        QCOMPARE(accepted, QStringList({"да", "нет", "нет"}));
         // Newest: the acceptance mark changed; then the quantity; the first version marks nothing.
         QCOMPARE(marked, QList<bool>({false, true, false, true, false, false, false, false, false}));
     }
