@@ -1,5 +1,21 @@
 // Login roles and the shift journal: lists, shifts, dates, colours, weekend, deletion and acceptance.
 #include "AppHarness.h"
+#include "ChangeHistory.h"
+#include "EntryHistory.h"
+#include "Unit10.h"
+#include "Unit11.h"
+#include "Unit18.h"
+#include "Unit19.h"
+#include "Unit2.h"
+#include "Unit22.h"
+#include "Unit24.h"
+#include "Unit26.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
@@ -16,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -255,6 +272,47 @@ private slots:
                                     std::abs(c.blue() - colour.blue()) < 60;
                 }
             QVERIFY2(inColour >= 5, qPrintable(QString::number(inColour)));
+        });
+    }
+
+    // On a screen of 1024×768 every window fits with all its controls; a list or timesheet window may be made
+    // larger, and its grid takes the room.
+    void windowsFitASmallScreenAndListsGrow()
+    {
+        AppHarness app(*db);
+        app.login("9583", [&](TForm1 *j) {
+            // Room for the window's frame.
+            const QSize screen(1024 - 16, 768 - 48);
+            const QList<QPair<QWidget *, QWidget *>> lists = {
+                {j, j->DBGrid2},           {Form5, Form5->DBGrid1},      {Form3, Form3->DBGrid1},
+                {Form4, Form4->DBGrid1},   {Form8, Form8->DBGrid1},      {Form26, Form26->DBGrid1},
+                {Form25, Form25->DBGrid1}, {Form19, Form19->DBGrid1},    {Form27, Form27->DBGrid},
+                {EntryHistory, EntryHistory->DBGrid1}, {ChangeHistory, ChangeHistory->DBGrid1}};
+            for (const auto &[window, grid] : lists) {
+                const QString name = window->metaObject()->className();
+                window->show();
+                window->layout()->activate();
+                QVERIFY2(window->minimumSize().width() <= screen.width() &&
+                             window->minimumSize().height() <= screen.height(),
+                         qPrintable(name + QString(": at least %1×%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
+                QVERIFY2(window->maximumSize().width() > screen.width(), qPrintable(name + ": cannot grow"));
+                window->resize(screen);
+                window->layout()->activate();
+                const QSize before = grid->size();
+                window->resize(screen + QSize(300, 200));
+                window->layout()->activate();
+                QVERIFY2(grid->width() >= before.width() + 250 && grid->height() >= before.height() + 150,
+                         qPrintable(name + ": the grid does not take the room"));
+                if (window != j)
+                    window->hide();
+            }
+            for (QWidget *window : std::initializer_list<QWidget *>{Form11, Form24, Form18, Form2, Form7, Form9,
+                                                                     Form10, Form22, Form23}) {
+                window->layout()->activate();
+                const QSize least = window->layout()->totalMinimumSize();
+                QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+                         window->metaObject()->className());
+            }
         });
     }
 
