@@ -79,7 +79,7 @@ TChangeHistory::TChangeHistory(QWidget *parent)
         {"table_name", "Таблица", 120, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::table},
         {"row_id", "Запись", 60},
         {"action", "Что сделано", 90, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::action},
-        {"changes", "Значения", 520, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::changes},
+        {"changes", "Значения", 300, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::changes},
     });
     DBGrid1->setDataset(&Changes);
     // The values take what room the window has.

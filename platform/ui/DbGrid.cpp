@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +244,22 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
             followDataset(d->currentRow());
     });
     setItemDelegate(new CellDelegate(this));
+}
+
+bool DbGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = visualRect(index);
+        // The cell's margins, as the style draws them.
+        if (index.isValid() && fontMetrics().horizontalAdvance(text) + 8 > cell.width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)

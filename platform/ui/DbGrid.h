@@ -102,6 +102,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A cell too narrow for its text shows the whole text as its tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followDataset(int row);

@@ -12,7 +12,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDateTime>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTest>
@@ -260,6 +263,13 @@ private slots:
             h->ComboBox1->setCurrentIndex(h->ComboBox1->findData("smena"));
             click(h->Button1);
             changes = shown(h->DBGrid1, "changes");
+            // The added entry's values are longer than their column: its tip reads them whole.
+            const QModelIndex cell = h->DBGrid1->model()->index(1, h->DBGrid1->model()->columnCount() - 1);
+            const QPoint at = h->DBGrid1->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, at, h->DBGrid1->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(h->DBGrid1->viewport(), &help);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), changes.value(1));
         });
         app.login("9583", [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
         QCOMPARE(app.dialogs->errors, QStringList());
