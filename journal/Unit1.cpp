@@ -5,10 +5,14 @@
 #include "ChangeHistory.h"
 #include "Clock.h"
 #include "ClosedMonths.h"
+#include "Connection.h"
+#include "DbError.h"
 #include "CrewWalk.h"
 #include "DatePicker.h"
 #include "EntryHistory.h"
 #include "Operations.h"
+#include "Program.h"
+#include "SchemaMigrations.h"
 #include "ShiftTotals.h"
 #include "ListWindow.h"
 #include "LiveReread.h"
@@ -136,6 +140,25 @@ void TForm1::FormCreate(const QStringList &args)
         DataModule6->ADO_DB.close();
         DataModule6->ADO_DB.setConnectionString(connectionString(args));
         DataModule6->ADO_DB.open();
+    } catch (const platform::DbError &e) {
+        endForMissingConnection("Подключение: " + platform::describeConnection(DataModule6->ADO_DB.params()) +
+                                ".\n" + e.serverText());
+        close();
+        return;
+    }
+    try {
+        SchemaMigrations::requireCurrentSchema(DataModule6->ADO_DB);
+    } catch (const SchemaMigrations::SchemaOutdated &) {
+        errorBox(SchemaMigrations::outdatedText());
+        platform::Program::terminate();
+        close();
+        return;
+    } catch (const std::exception &) {
+        endForMissingConnection();
+        close();
+        return;
+    }
+    try {
         shell_.openLogin();
     } catch (const std::exception &) {
         endForMissingConnection();
@@ -350,7 +373,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress && gridKey(*static_cast<QKeyEvent *>(event)))
         return true;
-    if (event->type() == QEvent::Hide && watched != DateT && watched == DateT->calendarWidget()->window()) {
+    // Only a calendar closed over the shown journal: before the login the lists are not to be read (the
+    // start-up's login may not read them).
+    if (event->type() == QEvent::Hide && isVisible() && watched != DateT &&
+        watched == DateT->calendarWidget()->window()) {
         guarded([this] { DateTChange(); });
         return false;
     }
@@ -683,7 +709,7 @@ void TForm1::showTotals()
 
 bool TForm1::mayAccept() const
 {
-    return AccessCode != ForemanCode;
+    return AccessRole != Role::Foreman;
 }
 
 void TForm1::describeKeys()
@@ -750,7 +776,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::keepUpWithOthers()
 {
     // An editor or list opened over the journal is left alone; the journal re-reads when it is active again.
-    if (!isTopScreen(this))
+    // Nor is a journal not shown yet: before the login its lists are not the start-up login's to read.
+    if (!isVisible() || !isTopScreen(this))
         return;
     keepingPlace(*DBGrid2, "id", [] {
         for (int n = 1; n <= 4; ++n)

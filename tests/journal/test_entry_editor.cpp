@@ -1,5 +1,6 @@
 // The shift entry editor through the journal: pickers, prices, saving, refusals and the timesheet day.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
@@ -112,7 +113,7 @@ private slots:
             for (QLineEdit *box : {e->Edit1, e->Edit2, e->Edit3, e->Edit4, e->Edit5, e->Edit6, e->Edit7, e->Edit8, e->Edit9})
                 QVERIFY(box->text().isEmpty());
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button1);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 1);
@@ -163,7 +164,7 @@ private slots:
             click(e->Button4);
             shown = e->Edit7->text();
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QRadioButton *buttons[] = {j->RadioButton1, j->RadioButton2, j->RadioButton3, j->RadioButton4};
             click(buttons[shift - 1]);
             click(j->Button1);
@@ -201,7 +202,7 @@ private slots:
             QCOMPARE(e->Price, 7.2);
             click(e->Button2);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->Button1);
             click(j->Button1);
         });
@@ -230,7 +231,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 3005);
 
         // Another operation: the colour box is emptied and disabled, and 0 is stored.
@@ -247,7 +248,7 @@ private slots:
             setBox(e->Edit3, "10");
             click(e->Button1);
         });
-        again.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        again.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 0);
         QCOMPARE(entryColumn("time").toInt(), 0); // hours left at "0" are accepted
     }
@@ -284,7 +285,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), quantity);
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, message);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -325,7 +326,7 @@ private slots:
             setMessageBackend(previous);
             click(e->Button2);
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(seen, (QStringList{"Все поля должны быть заполнены!", "Все поля должны быть заполнены!"}));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
@@ -342,7 +343,7 @@ private slots:
                 click(e->Button1);
             });
         }
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->Button1);
             click(j->Button1);
         });
@@ -366,7 +367,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button2); });
         QVERIFY(app.dialogs->messages.isEmpty());
         QCOMPARE(db->scalar(QString("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QString("да"));
         QCOMPARE(db->scalar("select vvod from accounts_dep.smena").toDateTime(), QDateTime(Wednesday, QTime(0, 0)));
@@ -386,7 +387,7 @@ private slots:
             e->DTimeP->setDate(yesterday);
             click(e->Button1);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton2);
             click(j->Button2);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 0);
@@ -415,7 +416,7 @@ private slots:
             }
             click(e->Button1);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button2);
         });
@@ -442,7 +443,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button1);
         });
@@ -482,7 +483,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), QString("5"));
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -517,7 +518,7 @@ private slots:
                 QCOMPARE(e->Edit6->text(), QString("5"));
             e->close();
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button2); });
         const auto outcome = expected == "changed" ? DaySync::Outcome::Changed : DaySync::Outcome::Deleted;
         if (expected == "saved") {
             QVERIFY(app.dialogs->messages.isEmpty());
@@ -555,7 +556,7 @@ private slots:
                 setBox(e->Edit5, "7");
                 click(e->Button1);
             });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QCOMPARE(j->DateT->date(), Wednesday);
             // The day before, by the keyboard: Down on the day, then Enter.
             j->DateT->setFocus();
@@ -614,7 +615,7 @@ private slots:
             QCOMPARE(e->DTimeP->date(), Wednesday.addDays(-1));
             click(e->Button1);
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo = 120 and time = 8 and data = '2024-03-05'"), 1);
     }
@@ -651,7 +652,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), QString("1207"));
             e->reject();
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("В поле «Кол-во» можно вставить только цифры."));
     }
@@ -664,7 +665,7 @@ private slots:
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
 };
