@@ -71,13 +71,13 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
         {"kol_vo", "Кол-во", 55},
         {"brak", "Брак", 45},
         {"cena", "Цена", 60},
-        {"ok", "OK", 40},
+        {"ok", "OK", 40, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::accepted},
         {"restored_from_at", "Возвращена к версии от", 150},
     });
     DBGrid1->setCellStyler(&TEntryHistory::DBGrid1DrawColumnCell);
     DBGrid1->setDataset(&Versions);
     DBGrid1->fitWidthToColumns();
-    DBGrid1->setMinimumHeight(260);
+    DBGrid1->setPreferredHeight(260);
     Button1 = new QPushButton("Закрыть");
     Button1->setAutoDefault(false);
     Restoring = new HistoryRestore::Buttons(
@@ -91,7 +91,7 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     bottom->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(DBGrid1);
+    layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
     onClick(Button1, [this] { close(); });
 }

@@ -247,10 +247,10 @@ int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err
         Workstation w(o);
         requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "перестроение табеля");
         const QString month = timesheets::monthTitle(m.year, m.month);
-        timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
+        const int written = timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
             err << "Перестроение табеля, " << month << ": " << done << " из " << steps << Qt::endl;
         });
-        err << "Табель за " << month << " перестроен." << Qt::endl;
+        err << timesheets::rebuildNote(m.year, m.month, written) << Qt::endl;
         return 0;
     });
 }

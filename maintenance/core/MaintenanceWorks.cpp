@@ -251,7 +251,7 @@ Outcome returnToVersion(TDataModule6 &dm, qint64 version)
     return updateEntry(dm, *v.stored, *v.before, false, version, v.after->rate);
 }
 
-void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
+int recomputeAverageRates(TDataModule6 &dm, const QDate &date)
 {
     Transaction tx(dm.ADO_DB);
     // A month-wide write: no entry of the month changes while the rates are computed.
@@ -263,7 +263,17 @@ void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
     statement.setParam("month", date.month());
     statement.setParam("year", date.year());
     statement.exec();
+    // The entries the function gave a rate: the month's of the kind, which nobody changes before the commit.
+    platform::Dataset &entries = dm.Control;
+    entries.close();
+    entries.setSql("select count(*) as cnt from accounts_dep.fatigue where i_mnth = :month and i_year = :year and id_o = :kind");
+    entries.params() = statement.params();
+    entries.setParam("kind", DaySync::AverageRateWork);
+    entries.open();
+    const int computed = entries.toInt("cnt");
+    entries.close();
     tx.commit();
+    return computed;
 }
 
 } // namespace MaintenanceWorks

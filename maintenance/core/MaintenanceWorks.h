@@ -63,7 +63,8 @@ Outcome restore(TDataModule6 &dm, qint64 version);
 Outcome returnToVersion(TDataModule6 &dm, qint64 version);
 
 // Sets the rate of every kind-7778 entry of the month of the date to the worker's pay per journal hour on
-// the entry's nomenclature group in that month; 0 when the worker has no journal hours there.
-void recomputeAverageRates(TDataModule6 &dm, const QDate &date);
+// the entry's nomenclature group in that month; 0 when the worker has no journal hours there. Gives the number
+// of entries whose rate was computed.
+int recomputeAverageRates(TDataModule6 &dm, const QDate &date);
 
 } // namespace MaintenanceWorks

@@ -38,6 +38,9 @@ Outcome run(const TestDatabase &db, QStringList args, const QString &code = test
     return runWithoutDisplay(TABEL_PROGRAM, args, env);
 }
 
+// The history's records of timesheet rows: one for each row a rebuild writes.
+const char *const TimesheetRecords = "select count(*) from accounts_dep.history where table_name = 'h_tabel'";
+
 // Every row of a timesheet month as text, maintenance rows too.
 QString timesheetRows(const TestDatabase &db)
 {
@@ -202,9 +205,12 @@ private slots:
         db->exec("update accounts_dep.h_tabel set d3=99 where i_type=0");
         db->exec(QString("delete from accounts_dep.h_tabel where w_id=%1 and i_type=0").arg(petrov));
 
+        const int recorded = db->count(TimesheetRecords);
         const Outcome done = run(*db, {"--rebuild-month", "--month", "2024-03"});
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         QCOMPARE(timesheetRows(*db), screen);
+        QCOMPARE(done.reason(), QString("Табель за Март 2024 перестроен: исправлено строк — %1.")
+                                    .arg(db->count(TimesheetRecords) - recorded));
 
         // Refused by the database (a closed month) where a row is to be corrected: its own text is the reason,
         // and nothing is changed. A month found right is not written, so there is nothing to refuse.
@@ -214,6 +220,27 @@ private slots:
         const Outcome refused = run(*db, {"--rebuild-month", "--month", "03.2024"});
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.reason(), QString("ERROR: Месяц 03.2024 закрыт"));
+        QCOMPARE(timesheetRows(*db), damaged);
+    }
+
+    // A closed month whose timesheet agrees with the journal is no failure: the month-end script goes on. One
+    // that differs is refused with the month's reason and left as it is.
+    void rebuildOfAClosedMonth()
+    {
+        QCOMPARE(run(*db, {"--rebuild-month", "--month", "03.2024"}).exitCode, 0);
+        db->exec("select set_config('tabel.role', 'full', false)");
+        db->exec("insert into accounts_dep.closed_month(year, month) values (2024, 3)");
+        const Outcome agrees = run(*db, {"--rebuild-month", "--month", "03.2024"});
+        QCOMPARE(agrees.exitCode, 0);
+        QCOMPARE(agrees.reason(), QString("Табель за Март 2024 уже совпадает с журналом."));
+
+        db->exec("alter table accounts_dep.h_tabel disable trigger closed_month_guard");
+        db->exec("update accounts_dep.h_tabel set d3=99 where i_type=0");
+        db->exec("alter table accounts_dep.h_tabel enable trigger closed_month_guard");
+        const QString damaged = timesheetRows(*db);
+        const Outcome differs = run(*db, {"--rebuild-month", "--month", "03.2024"});
+        QCOMPARE(differs.exitCode, 1);
+        QVERIFY2(differs.reason().startsWith("Месяц «Март 2024» закрыт"), qPrintable(differs.reason()));
         QCOMPARE(timesheetRows(*db), damaged);
     }
 
@@ -356,7 +383,9 @@ private slots:
         p.start(TABEL_PROGRAM, {"--help"});
         p.waitForFinished(60000);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("tabel --print-report --report ОТЧЕТ"));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(help.contains("tabel --print-report --report ОТЧЕТ"));
+        QVERIFY(help.contains("Дата --to в период не входит"));
     }
 };
 
