@@ -72,8 +72,4 @@ extern const char *const Smena1;
 extern const char *const Smena2;
 extern const char *const Smena3;
 extern const char *const Smena4;
-// The time timesheet of shift 1, 2 and 3; they differ only in the shift.
-extern const char *const H_Tabel_1;
-extern const char *const H_Tabel_2;
-extern const char *const H_Tabel_3;
 } // namespace sql
