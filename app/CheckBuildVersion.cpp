@@ -9,16 +9,17 @@
 
 #include <QTimer>
 
-void CheckBuildVersion()
+bool CheckBuildVersion()
 {
     const BuildNumber build = currentBuildNumber();
     Form1->BuildDate = build.date;
     Form1->BuildTime = build.time;
     if (!storedVersionRefuses(*DataModule6, build))
-        return;
+        return true;
     // The timer ends the program even when nobody answers the message.
     if (Form23)
         Form23->Timer1->start();
     platform::errorBox("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
     platform::Program::terminate();
+    return false;
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // Sets the journal's build number and the data module's decimal separator, raises the stored
-// number when this build is newer; when it is older, shows the message and ends the program.
-void CheckBuildVersion();
+// number when this build is newer; when it is older, shows the message and ends the program and returns
+// false.
+bool CheckBuildVersion();

@@ -1,6 +1,9 @@
 #include "Unit23.h"
 
+#include "AccessLogin.h"
 #include "CheckBuildVersion.h"
+#include "Connection.h"
+#include "DbError.h"
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "Messages.h"
@@ -13,6 +16,7 @@
 #include "Unit6.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -146,14 +150,24 @@ void TForm23::Button1Click()
     Form1->AccessCode = code;
     for (int n = 1; n <= 4; ++n)
         DataModule6->shiftQuery(n).setParam("ok", "ta");
-    const Role role = roleForCode(code);
+    // The server checks the code: the program holds none.
+    Role role = Role::None;
+    try {
+        role = logInWithCode(DataModule6->ADO_DB, connectionSettings(QCoreApplication::arguments()).accessLogins, code);
+    } catch (const platform::DbError &e) {
+        errorBox("Сервер базы данных не принял вход (" + describeConnection(DataModule6->ADO_DB.params()) + "):\n" +
+                 e.serverText());
+        return;
+    }
     if (role == Role::None) {
         errorBox("Введены неверные данные.");
         FormActivate();
         return;
     }
-    // The database records the role with every change and lets only the full-access role close a month.
-    DataModule6->ADO_DB.setSessionSetting("tabel.role", sessionRoleName(role));
+    Form1->AccessRole = role;
+    // Logged in, the guard raises the stored build number to this build's, or stops an older build.
+    if (!CheckBuildVersion())
+        return;
     applyJournalRestrictions(role, *Form1);
     applyReportRestrictions(role, *Form18);
     applyMaintenanceRestrictions(role, *Form25);

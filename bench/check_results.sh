@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=$1 dir=$2
-export PGPASSWORD=wexlobu
-psql=(psql -h "$dir" -p 5432 -U sys -X -q -v ON_ERROR_STOP=1)
+export PGPASSWORD=${TABEL_TEST_ADMIN_PASSWORD:?run through ctest}
+psql=(psql -h "$dir" -p 5432 -U tabel_test -X -q -v ON_ERROR_STOP=1)
 # Named like the tests' databases, so the next test run drops it if this one is interrupted.
 db=t_bench_$$
 "${psql[@]}" -d postgres -c "create database $db template kovra_erp"

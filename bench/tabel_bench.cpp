@@ -6,6 +6,7 @@
 //   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "DbLookupCombo.h"
@@ -521,9 +522,12 @@ int benchmark(int argc, char **argv)
     auto wanted = [&](const char *row) { return only.isEmpty() || only == row; };
     const QStringList args{"tabel", database, socket};
     testing::AppHarness harness(args, {20991231, 235959});
-    const BenchConnection bench(connectionString(args));
+    // The baselines write what the program's logins may not (a timesheet cleared by hand): the bench's own
+    // connection is the administrator's.
+    const BenchConnection bench(QString("DATABASE=%1;SERVER=%2;PORT=5432;UID=tabel_test;PWD=%3")
+                                    .arg(database, socket, qEnvironmentVariable("TABEL_TEST_ADMIN_PASSWORD")));
     bool ran = false;
-    harness.login("9583", [&](TForm1 *journal) {
+    harness.login(testing::accessCode("full2"), [&](TForm1 *journal) {
         ran = true;
         std::printf("| what | the program | side by side | ratio |\n|---|---|---|---|\n");
         // A switch takes milliseconds and its ratio swings with the machine's other work: more pairs.

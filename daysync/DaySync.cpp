@@ -15,31 +15,6 @@ using platform::Params;
 // locks in the two-key space, keyed by worker and by month and row key.
 constexpr qint64 MonthLockBase = Q_INT64_C(7020000000000);
 
-struct Variant {
-    const char *keyColumn; // h_tabel column that holds the shift or the work kind
-    const char *daySql;    // the day's entries: their number "n" and total hours "tim"
-    QVariant emptyDay;     // what a day left without entries holds
-};
-
-const Variant Journal{
-    "smena",
-    "select count(*) as n, coalesce(sum(time),0) as tim from accounts_dep.smena where w_id=:w and smena=:key "
-    "and data=:day",
-    QVariant(QMetaType(QMetaType::Int)),
-};
-
-const Variant Maintenance{
-    "i_type",
-    "select count(*) as n, coalesce(sum(f.cnt),0) as tim from accounts_dep.fatigue f where f.id_p=:w "
-    "and f.id_o=:key and f.d_date=:day",
-    QVariant(0),
-};
-
-const Variant &variant(const Cell &cell)
-{
-    return cell.source == Source::Journal ? Journal : Maintenance;
-}
-
 int monthIndex(const QDate &date)
 {
     return date.year() * 12 + date.month() - 1;
@@ -71,70 +46,6 @@ void takeMonthLock(TDataModule6 &dm, int monthIndex, bool shared, ClosedMonth cl
         p.set("month", monthIndex % 12 + 1);
     }
     platform::execute(dm.ADO_DB, sql, p);
-}
-
-Params rowKey(const Cell &cell)
-{
-    Params p;
-    p.set("w", cell.worker);
-    p.set("key", cell.key);
-    p.set("month", cell.date.month());
-    p.set("year", cell.date.year());
-    return p;
-}
-
-int rowCount(TDataModule6 &dm, const Cell &cell)
-{
-    dm.Control.close();
-    dm.Control.setSql(QString("select count(w_id) as cnt from accounts_dep.h_tabel where w_id=:w and %1=:key "
-                              "and month=:month and year=:year")
-                          .arg(variant(cell).keyColumn));
-    dm.Control.params() = rowKey(cell);
-    dm.Control.open();
-    const int count = dm.Control.toInt("cnt");
-    dm.Control.close();
-    return count;
-}
-
-struct Day {
-    int entries = 0;
-    int hours = 0;
-};
-
-Day readDay(TDataModule6 &dm, const Cell &cell)
-{
-    dm.Control.close();
-    dm.Control.setSql(variant(cell).daySql);
-    dm.Control.params() = {};
-    dm.Control.setParam("w", cell.worker);
-    dm.Control.setParam("key", cell.key);
-    dm.Control.setParam("day", cell.date);
-    dm.Control.open();
-    const Day day{dm.Control.toInt("n"), dm.Control.toInt("tim")};
-    dm.Control.close();
-    return day;
-}
-
-void insertRow(TDataModule6 &dm, const Cell &cell, const QVariant &total)
-{
-    dm.H_Tabel_ins.setSql(QString("insert into accounts_dep.h_tabel(%1, w_id, month, year, d%2) "
-                                  "values(:key, :w, :month, :year, :total)")
-                              .arg(variant(cell).keyColumn)
-                              .arg(cell.date.day()));
-    dm.H_Tabel_ins.params() = rowKey(cell);
-    dm.H_Tabel_ins.setParam("total", total);
-    dm.H_Tabel_ins.exec();
-}
-
-void updateDay(TDataModule6 &dm, const Cell &cell, const QVariant &total)
-{
-    dm.H_Tabel_ins.setSql(QString("update accounts_dep.h_tabel set d%1=:total where w_id=:w and %2=:key "
-                                  "and month=:month and year=:year")
-                              .arg(cell.date.day())
-                              .arg(variant(cell).keyColumn));
-    dm.H_Tabel_ins.params() = rowKey(cell);
-    dm.H_Tabel_ins.setParam("total", total);
-    dm.H_Tabel_ins.exec();
 }
 
 } // namespace
@@ -187,16 +98,15 @@ void lockMonth(TDataModule6 &dm, int year, int month, ClosedMonth closed)
 
 void sync(TDataModule6 &dm, const Cell &cell)
 {
-    const Day day = readDay(dm, cell);
-    const bool rowExists = rowCount(dm, cell) != 0;
-    if (day.entries == 0) {
-        if (rowExists)
-            updateDay(dm, cell, variant(cell).emptyDay);
-    } else if (rowExists) {
-        updateDay(dm, cell, day.hours);
-    } else {
-        insertRow(dm, cell, day.hours);
-    }
+    // The sums are the database's: its function counts the day's entries and writes the cell, which no
+    // workstation's login may write by hand.
+    dm.H_Tabel_ins.setSql("select accounts_dep.sync_day(:source, :w, :key, :day)");
+    dm.H_Tabel_ins.params() = {};
+    dm.H_Tabel_ins.setParam("source", cell.source == Source::Journal ? "smena" : "fatigue");
+    dm.H_Tabel_ins.setParam("w", cell.worker);
+    dm.H_Tabel_ins.setParam("key", cell.key);
+    dm.H_Tabel_ins.setParam("day", cell.date);
+    dm.H_Tabel_ins.exec();
 }
 
 void lockAndSync(TDataModule6 &dm, const Cell &cell)

@@ -33,7 +33,7 @@ void runWithProgressWindow(platform::Connection &main, QWidget *parent)
             QCoreApplication::processEvents();
             return !window.wasCanceled();
         });
-        outcome = "Импорт завершён.\n\n" + (summary.tables + summary.notes).join("\n");
+        outcome = "Импорт завершён.\n\n" + summary.text();
     } catch (const ImportError &e) {
         outcome = e.text();
         icon = platform::MsgIcon::Error;

@@ -5,9 +5,13 @@
 #include "ChangeHistory.h"
 #include "Clock.h"
 #include "ClosedMonths.h"
+#include "Connection.h"
+#include "DbError.h"
 #include "CrewWalk.h"
 #include "EntryHistory.h"
 #include "Operations.h"
+#include "Program.h"
+#include "SchemaMigrations.h"
 #include "ShiftTotals.h"
 #include "ListWindow.h"
 #include "LiveReread.h"
@@ -112,6 +116,25 @@ void TForm1::FormCreate(const QStringList &args)
         DataModule6->ADO_DB.close();
         DataModule6->ADO_DB.setConnectionString(connectionString(args));
         DataModule6->ADO_DB.open();
+    } catch (const platform::DbError &e) {
+        endForMissingConnection("Подключение: " + platform::describeConnection(DataModule6->ADO_DB.params()) +
+                                ".\n" + e.serverText());
+        close();
+        return;
+    }
+    try {
+        SchemaMigrations::requireCurrentSchema(DataModule6->ADO_DB);
+    } catch (const SchemaMigrations::SchemaOutdated &) {
+        errorBox(SchemaMigrations::outdatedText());
+        platform::Program::terminate();
+        close();
+        return;
+    } catch (const std::exception &) {
+        endForMissingConnection();
+        close();
+        return;
+    }
+    try {
         shell_.openLogin();
     } catch (const std::exception &) {
         endForMissingConnection();
@@ -441,7 +464,7 @@ void TForm1::Button3Click()
 
 void TForm1::DBGrid2DblClick()
 {
-    if (AccessCode == ForemanCode)
+    if (AccessRole == Role::Foreman)
         return;
     SmenaQuery = &currentShiftQuery();
     if (SmenaQuery->isEmpty())

@@ -1,6 +1,7 @@
 // Shift journal: the main working window listing one date's entries of one shift; hub of all screens.
 #pragma once
 
+#include "AccessRoles.h"
 #include "Dataset.h"
 #include "Form.h"
 
@@ -43,6 +44,8 @@ public:
     int CurSmena = 1;
     platform::Dataset *SmenaQuery = nullptr;
     QString AccessCode;
+    // The role the server gave the access code's login.
+    Role AccessRole = Role::None;
     int BuildDate = 0;
     int BuildTime = 0;
 

@@ -1,16 +1,17 @@
 # The Debian package: the program, its menu entry and icon, and the database files (scripts/package).
 install(TARGETS tabel RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.desktop DESTINATION share/applications)
+# The workstation's connection settings, all commented: the defaults until the administrator says otherwise.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.conf DESTINATION /etc/tabel)
 # The icon drawn for any size, and at 64 pixels for desktops that cannot draw SVG.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tabel.png DESTINATION share/icons/hicolor/64x64/apps)
 
-# What a deployment applies onto the ERP database; the ERP stand-in and the demo data go apart.
-# The stand-in files say so in their names.
-file(GLOB standin CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sql/*standin*.sql)
-file(GLOB deployable_sql CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sql/*.sql)
-list(REMOVE_ITEM deployable_sql ${standin})
-install(FILES ${deployable_sql} DESTINATION share/tabel/sql)
+# The schema's migrations, which the program itself applies (tabel --upgrade-database), for the
+# administrator to read; the ERP stand-in and the demo data go apart.
+file(GLOB migrations CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/migrations/*.sql)
+file(GLOB standin CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/standin/*.sql)
+install(FILES ${migrations} DESTINATION share/tabel/sql)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/README.sql.md DESTINATION share/tabel/sql RENAME README.md)
 file(GLOB demo_sql CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/*.sql)
 install(FILES ${standin} ${demo_sql} DESTINATION share/tabel/standalone-demo)
@@ -35,7 +36,10 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links are found by dpkg-shlibdeps; what it loads at run time is named here:
 # the database driver, the dialogs' Russian texts, fonts for the reports, the opener of saved workbooks.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The settings file is the administrator's once installed: an upgrade keeps the edited one.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql, qt6-translations-l10n, fonts-dejavu-core, xdg-utils")
-# The legacy import reads the former database through ODBC; psql applies the database files.
+# The legacy import reads the former database through the ODBC driver manager (linked, so found above) and
+# writes through Qt's ODBC driver; psql applies the database files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-odbc, odbc-postgresql, postgresql-client")
 include(CPack)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DatabaseCommands.h"
 #include "Locale.h"
 #include "MonthEndCommands.h"
 
@@ -8,7 +9,16 @@
 namespace {
 
 const CommandLineCommand Commands[] = {
-    {"--version", "", "номер сборки, по которому БД допускает программу к работе", printVersion},
+    {"--version", "", "номер сборки, по которому БД допускает программу к работе, и нужная ей версия схемы БД",
+     printVersion},
+    {"--check-database", "[база сервер]",
+     "доступна ли БД, какая у неё версия схемы и допускает ли она эту сборку (код возврата 0 или 1)",
+     checkDatabaseCommand},
+    {"--upgrade-database", "[--dry-run] [база сервер]",
+     "обновить схему БД (--dry-run: только перечислить); от имени администратора БД", upgradeDatabaseCommand},
+    {"--set-code", "РОЛЬ [база сервер]",
+     "сменить код доступа роли (reporting, foreman, warehouse, full, full2); от имени администратора БД",
+     setCodeCommand},
     {"--rebuild-month", "--month МЕСЯЦ [база сервер]", "перестроить табель месяца по журналу", rebuildMonthCommand},
     {"--print-report", "--report ОТЧЕТ ПЕРИОД [--kind ВИД] --out ФАЙЛ.pdf [база сервер]",
      "отчет за период в PDF", printReportCommand},

@@ -1,8 +1,11 @@
 #include "MonthEndCommands.h"
 
+#include "AccessLogin.h"
 #include "AccessRoles.h"
 #include "BuildVersion.h"
 #include "CommandOptions.h"
+#include "CommandRun.h"
+#include "Connection.h"
 #include "DbError.h"
 #include "LegacyImport.h"
 #include "Messages.h"
@@ -12,6 +15,7 @@
 #include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "ReportPrint.h"
+#include "SchemaMigrations.h"
 #include "Startup.h"
 #include "Unit15.h"
 #include "Unit16.h"
@@ -29,90 +33,16 @@
 #include <functional>
 #include <memory>
 
-using platform::MsgAnswer;
-using platform::MsgButtons;
-using platform::MsgIcon;
-
 namespace {
 
-// A command that ran but could not do its work; the text says why.
-class CommandFailure : public CommandError {
-public:
-    using CommandError::CommandError;
-};
-
-QString oneLine(const QString &text)
-{
-    return text.simplified();
-}
-
-// The server's message without the lines about where in the database it arose.
-QString serverMessage(const platform::DbError &e)
-{
-    return oneLine(e.serverText().section('\n', 0, 0));
-}
-
-// What the screens' code shows in message boxes: errors are kept as the command's reason to fail, other
-// messages go to the error stream. A question is answered No: a command does nothing that asks first.
-class ConsoleMessages : public platform::MessageBackend {
-public:
-    explicit ConsoleMessages(QTextStream &err) : err_(err) {}
-
-    MsgAnswer messageBox(const QString &text, const QString &, MsgIcon icon, MsgButtons buttons) override
-    {
-        if (icon == MsgIcon::Error)
-            showError(text);
-        else
-            err_ << oneLine(text) << Qt::endl;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    void showError(const QString &text) override { errors_ << oneLine(text); }
-
-    QString errors() const { return errors_.join(" "); }
-
-private:
-    QTextStream &err_;
-    QStringList errors_;
-};
-
-// Runs a command's work: every way it can fail ends as one line on the error stream and an exit code.
-int runCommand(QTextStream &err, const std::function<int()> &work)
-{
-    const auto messages = std::make_shared<ConsoleMessages>(err);
-    const auto previous = platform::setMessageBackend(messages);
-    const auto restore = qScopeGuard([&previous] { platform::setMessageBackend(previous); });
-    QString failure;
-    try {
-        const int code = work();
-        if (messages->errors().isEmpty())
-            return code;
-        failure = messages->errors();
-    } catch (const CommandLineError &e) {
-        err << e.text() << Qt::endl;
-        return 2;
-    } catch (const CommandFailure &e) {
-        failure = e.text();
-    } catch (const platform::DbError &e) {
-        // The database's own refusal (a closed month, a lock) is the reason the user needs.
-        failure = serverMessage(e);
-    } catch (const std::exception &e) {
-        failure = oneLine(QString::fromUtf8(e.what()));
-    }
-    err << failure << Qt::endl;
-    return 1;
-}
-
-// The role of the access code given with --code or in the environment, as the login window decides it.
-Role commandRole(const CommandOptions &o)
+// The access code given with --code or in the environment, trimmed as the login window trims it.
+QString commandCode(const CommandOptions &o)
 {
     const QString typed = o.has("--code") ? o.value("--code") : qEnvironmentVariable(AccessCodeVariable);
     if (typed.isEmpty())
         throw CommandLineError(
             QString("Не указан код доступа: параметр --code или переменная окружения %1.").arg(AccessCodeVariable));
-    const Role role = roleForCode(trimmedCode(typed));
-    if (role == Role::None)
-        throw CommandFailure("Введены неверные данные.");
-    return role;
+    return trimmedCode(typed);
 }
 
 void requireRole(bool allowed, const QString &what)
@@ -121,22 +51,28 @@ void requireRole(bool allowed, const QString &what)
         throw CommandFailure(QString("Код доступа не дает права: %1.").arg(what));
 }
 
-// The data module connected as a workstation connects, once the build version guard has let this build
-// work; the screens' code finds it through DataModule6. The database learns the role, as at the login:
-// it records it with every change and refuses what the role may not do.
+// The data module connected as a workstation connects, logged in with the access code as the login window
+// logs in, once the schema and the build version guard have let this build work; the screens' code finds
+// it through DataModule6. The role is what the database says the code's login may do.
 class Workstation {
 public:
-    Workstation(const CommandOptions &o, Role role)
+    explicit Workstation(const CommandOptions &o)
     {
         DataModule6 = &dm;
-        if (role != Role::None)
-            dm.ADO_DB.setSessionSetting("tabel.role", sessionRoleName(role));
+        const QString code = commandCode(o);
         try {
             dm.ADO_DB.setConnectionString(connectionString(o.positional()));
             dm.ADO_DB.open();
+            SchemaMigrations::requireCurrentSchema(dm.ADO_DB);
+            role = logInWithCode(dm.ADO_DB, connectionSettings(o.positional()).accessLogins, code);
+        } catch (const SchemaMigrations::SchemaOutdated &) {
+            throw CommandFailure(SchemaMigrations::outdatedText());
         } catch (const platform::DbError &e) {
-            throw CommandFailure("Подключение к БД отсутсвует!!! " + serverMessage(e));
+            throw CommandFailure("Подключение к БД отсутсвует!!! " + describeConnection(dm.ADO_DB.params()) + ": " +
+                                 serverMessage(e));
         }
+        if (role == Role::None)
+            throw CommandFailure("Введены неверные данные.");
         if (storedVersionRefuses(dm, currentBuildNumber()))
             throw CommandFailure("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
     }
@@ -145,6 +81,7 @@ public:
     Workstation &operator=(const Workstation &) = delete;
 
     TDataModule6 dm;
+    Role role = Role::None;
 };
 
 // The printed reports, made as start-up makes them, over the workstation's connection.
@@ -275,9 +212,8 @@ int timesheetCommand(const QStringList &args, QTextStream &err,
         const CommandOptions o(args, {"--month", "--out", "--code"});
         const CommandMonth m = requiredMonth(o);
         const QString path = outputFile(o);
-        const Role role = commandRole(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(role), "табель");
-        Workstation w(o, role);
+        Workstation w(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "табель");
         work(w, m, path);
         return 0;
     });
@@ -289,6 +225,7 @@ int printVersion(const QStringList &, QTextStream &out, QTextStream &)
 {
     const BuildNumber build = currentBuildNumber();
     out << "Табель (build: " << build.date << "." << build.time << ")" << Qt::endl;
+    out << "Схема базы данных: версия " << SchemaMigrations::requiredVersion() << Qt::endl;
     return 0;
 }
 
@@ -297,9 +234,8 @@ int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--month", "--code"});
         const CommandMonth m = requiredMonth(o);
-        const Role role = commandRole(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(role), "перестроение табеля");
-        Workstation w(o, role);
+        Workstation w(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "перестроение табеля");
         const QString month = timesheets::monthTitle(m.year, m.month);
         timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
             err << "Перестроение табеля, " << month << ": " << done << " из " << steps << Qt::endl;
@@ -317,12 +253,11 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
         const Period period = commandPeriod(o);
         const int asked = commandProductKind(o);
         const QString path = outputFile(o);
-        const Role role = commandRole(o);
-        requireRole(which == PeriodReport::DetailedByProduct ? mayRunDetailedProductReport(role)
-                                                              : mayUseAllReports(role),
+        Workstation w(o);
+        requireRole(which == PeriodReport::DetailedByProduct ? mayRunDetailedProductReport(w.role)
+                                                              : mayUseAllReports(w.role),
                     "этот отчет");
-        const int kind = productKindForRole(asked, role);
-        Workstation w(o, role);
+        const int kind = productKindForRole(asked, w.role);
         PrintedReports reports;
         writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
         return 0;
@@ -354,10 +289,9 @@ int exportProductionCommand(const QStringList &args, QTextStream &, QTextStream 
         const Period period = commandPeriod(o);
         const int asked = commandProductKind(o);
         const QString path = outputFile(o);
-        const Role role = commandRole(o);
-        requireRole(mayUseAllReports(role), "сводка продукции в Excel");
-        const int kind = productKindForRole(asked, role);
-        Workstation w(o, role);
+        Workstation w(o);
+        requireRole(mayUseAllReports(w.role), "сводка продукции в Excel");
+        const int kind = productKindForRole(asked, w.role);
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::ProductionSummary);
         XLS_Rep.setParam("data1", period.from);
         XLS_Rep.setParam("data2", period.to);
@@ -372,9 +306,8 @@ int exportPricesCommand(const QStringList &args, QTextStream &, QTextStream &err
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--out", "--code"});
         const QString path = outputFile(o);
-        const Role role = commandRole(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(role), "прайс-лист");
-        Workstation w(o, role);
+        Workstation w(o);
+        requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "прайс-лист");
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::XLS_Rep);
         exportInto(path, err, [&] { return exportPriceList(XLS_Rep); });
         return 0;
@@ -386,9 +319,8 @@ int importLegacyCommand(const QStringList &args, QTextStream &, QTextStream &err
     return runCommand(err, [&] {
         // It empties and refills what people are paid from: only with the full-access code.
         const CommandOptions o(args, {"--code"});
-        const Role role = commandRole(o);
-        requireRole(mayImportLegacyData(role), "перенос данных прежней базы");
-        Workstation w(o, role);
+        Workstation w(o);
+        requireRole(mayImportLegacyData(w.role), "перенос данных прежней базы");
         return LegacyImport::runInConsole(w.dm.ADO_DB, err, err);
     });
 }

@@ -11,17 +11,24 @@ QString trimmedCode(const QString &typed)
     return typed.mid(begin, end - begin);
 }
 
-Role roleForCode(const QString &code)
+QStringList defaultAccessLogins()
 {
-    if (code == ReportingCode)
-        return Role::Reporting;
-    if (code == ForemanCode)
-        return Role::Foreman;
-    if (code == WarehouseCode)
-        return Role::Warehouse;
-    for (const QString &full : FullCodes)
-        if (code == full)
-            return Role::Full;
+    return {"tabel_code_reporting", "tabel_code_foreman", "tabel_code_warehouse", "tabel_code_full",
+            "tabel_code_full2"};
+}
+
+QString accessLogin(const QString &roleName)
+{
+    const QStringList names{"reporting", "foreman", "warehouse", "full", "full2"};
+    const int at = int(names.indexOf(roleName));
+    return at < 0 ? QString() : defaultAccessLogins().at(at);
+}
+
+Role roleFromSessionName(const QString &name)
+{
+    for (Role role : {Role::Full, Role::Foreman, Role::Warehouse, Role::Reporting})
+        if (sessionRoleName(role) == name)
+            return role;
     return Role::None;
 }
 

@@ -1,25 +1,33 @@
-// The access codes and what each role may use; the one place that knows the roles.
+// The access roles and what each role may use; the one place that knows the roles.
+//
+// The codes are not the program's: each role has database logins whose passwords are that role's codes,
+// members of the role's group (tabel_reporting, tabel_foreman, tabel_warehouse, tabel_full). The typed
+// code is tried against the logins in order, the first that the server lets in decides, and the role is
+// the group the server says the login belongs to. What a role may do is the database's grants; what the
+// program asks here only shapes the screens.
 #pragma once
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 enum class Role { None, Reporting, Foreman, Warehouse, Full };
 
-inline const QString ReportingCode = "qutrev";
-inline const QString ForemanCode = "hobvelz";
-inline const QString WarehouseCode = "prumf";
-inline const QString FullCodes[] = {"61730428", "9583"};
+// The logins the typed code is tried against, in this order: the reporting, foreman and warehouse codes,
+// then the two full-access codes. The settings' access/logins replaces the list (personal logins).
+QStringList defaultAccessLogins();
+// The login that carries a role's code ("full2" the second full-access code); empty for an unknown name.
+QString accessLogin(const QString &roleName);
 
 // The typed code without leading and trailing characters with codes up to 32.
 QString trimmedCode(const QString &typed);
-// The role of a trimmed code; exact, case-sensitive comparison.
-Role roleForCode(const QString &code);
 
-// The name the program gives the database for a role ("full", "foreman", "warehouse", "reporting"): the
-// session's tabel.role, which the history of changes records and closing a month asks for.
+// The name of a role as the database calls it ("full", "foreman", "warehouse", "reporting"): the group of
+// the caller's login (accounts_dep.caller_role()), which the history of changes records.
 QString sessionRoleName(Role role);
+// The role of such a name; None for any other.
+Role roleFromSessionName(const QString &name);
 // The roles users read, with their session names; and the caption of a recorded session name.
 QList<QPair<QString, QString>> sessionRoleCaptions();
 QString roleCaption(const QString &sessionName);

@@ -1,5 +1,7 @@
 #include "BuildVersion.h"
 
+#include "Startup.h"
+
 #include "Unit6.h"
 
 namespace {
@@ -75,17 +77,14 @@ bool storedVersionRefuses(TDataModule6 &dm, const BuildNumber &build)
     dm.DecimalDelim = ver.text("delim");
     int d = ver.toInt("d");
     int t = ver.toInt("t");
-    if (ver.isEmpty() || olderThan(d, t, build.date, build.time)) {
+    // Only a login with an access code raises the number: the start-up's login reads it and nothing else,
+    // so a build that has not logged in yet stops nobody.
+    const bool mayRaise = dm.ADO_DB.params().user != BuildCheckLogin;
+    if (mayRaise && (ver.isEmpty() || olderThan(d, t, build.date, build.time))) {
         platform::Params p;
         p.set("d", build.date);
         p.set("t", build.time);
-        if (ver.isEmpty())
-            platform::execute(dm.ADO_DB, "insert into accounts_dep.ver(d, t) values (:d, :t)", p);
-        else
-            platform::execute(dm.ADO_DB,
-                              "update accounts_dep.ver set d=:d, t=:t where ctid=(select ctid from accounts_dep.ver "
-                              "order by ctid limit 1)",
-                              p);
+        platform::execute(dm.ADO_DB, "select accounts_dep.raise_build_version(:d, :t)", p);
         d = build.date;
         t = build.time;
     }

@@ -18,6 +18,7 @@ void setCurrentBuildNumber(const BuildNumber &number);
 // The stamp of the executable, compiled anew at every build.
 BuildNumber stampedBuildNumber();
 
-// Reads accounts_dep.ver: loads the decimal separator, raises an older stored number to this build's
-// and returns true when the stored number is newer than this build (the build must stop).
+// Reads accounts_dep.ver: loads the decimal separator, raises an older stored number to this build's (once
+// logged in with an access code; the start-up's login only reads it) and returns true when the stored
+// number is newer than this build (the build must stop).
 bool storedVersionRefuses(TDataModule6 &dm, const BuildNumber &build);

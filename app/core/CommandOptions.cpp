@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-CommandOptions::CommandOptions(const QStringList &args, const QStringList &accepted)
+CommandOptions::CommandOptions(const QStringList &args, const QStringList &accepted, const QStringList &flags)
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -14,6 +14,10 @@ CommandOptions::CommandOptions(const QStringList &args, const QStringList &accep
             throw CommandLineError(QString("Неизвестный параметр %1.").arg(arg));
         if (values_.contains(arg))
             throw CommandLineError(QString("Параметр %1 указан дважды.").arg(arg));
+        if (flags.contains(arg)) {
+            values_.insert(arg, QString());
+            continue;
+        }
         if (i + 1 == args.size() || args[i + 1].startsWith("--"))
             throw CommandLineError(QString("После параметра %1 не указано значение.").arg(arg));
         values_.insert(arg, args[++i]);

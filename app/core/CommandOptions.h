@@ -27,8 +27,8 @@ class CommandOptions {
 public:
     // args: the program, then options each followed by its value, and the positional arguments (the
     // database and the server) in any place. Throws CommandLineError for an option not accepted, one given
-    // twice or one without its value.
-    CommandOptions(const QStringList &args, const QStringList &accepted);
+    // twice or one without its value. flags: accepted options that take no value.
+    CommandOptions(const QStringList &args, const QStringList &accepted, const QStringList &flags = {});
 
     bool has(const QString &option) const { return values_.contains(option); }
     QString value(const QString &option) const { return values_.value(option); }

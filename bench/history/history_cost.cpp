@@ -1,7 +1,7 @@
 // What the history of changes costs: the time of a journal save (an entry added, then changed, each with its
 // day sync) and of a month rebuild, with the history's triggers on and off, in alternating rounds.
 //
-//   scripts/db --fresh DIR && build/history_cost DIR [WORKERS]
+//   scripts/db --fresh DIR && runuser -u postgres -- env PGUSER=postgres build/history_cost DIR [WORKERS]
 //
 // Fills kovra_erp of that cluster with a year of journal entries (WORKERS workers, default 300, two entries
 // a working day each), then prints the medians. The cluster is left for the next run to start --fresh.
@@ -87,10 +87,11 @@ int main(int argc, char *argv[])
     }
     const int workers = argc > 2 ? QString(argv[2]).toInt() : 300;
     TDataModule6 dm;
-    dm.ADO_DB.setConnectionString(QString("DATABASE=kovra_erp;SERVER=%1;PORT=5432;UID=sys;PWD=wexlobu").arg(argv[1]));
+    // It switches the history's triggers off and on: the cluster's administrator, as libpq's environment
+    // names it (PGUSER=postgres as the cluster's owner).
+    dm.ADO_DB.setConnectionString(QString("DATABASE=kovra_erp;SERVER=%1;PORT=5432").arg(argv[1]));
     dm.ADO_DB.open();
     dm.ADO_DB.setSessionSetting("jit", "off");
-    dm.ADO_DB.setSessionSetting("tabel.role", "full");
     QElapsedTimer filling;
     filling.start();
     fill(dm, workers);

@@ -3,7 +3,7 @@
 -- of the current month up to today, maintenance works, and the hours
 -- timesheet built from them.
 --
--- Load onto a fresh database after data/sql:
+-- Load onto a fresh database made by scripts/db (the stand-in and the program's schema):
 --     psql -v ON_ERROR_STOP=1 -f data/demo/demo.sql
 -- Dates are taken relative to the day of loading; today always has entries in
 -- all four shifts. The "random" choices are hashes of the row's keys, so the

@@ -33,8 +33,10 @@ using ProgressHandler = std::function<bool(const Progress &)>;
 
 // What a finished import did.
 struct Summary {
-    QStringList tables; // the last progress line of every former table
-    QStringList notes;  // what could not be carried over
+    QStringList tables; // the rows carried over of every former table: "OPER: перенесено 2 из 3 записей"
+    QStringList notes;  // what was set aside on purpose, and why
+    // The tables, then the notes after a blank line.
+    QString text() const;
 };
 
 // Why the import stopped; the target database is then exactly as it was before.

@@ -27,11 +27,12 @@ QVariant monthValue(TDataModule6 &dm, const QString &sql, int year, int month)
 }
 
 // The change under the month-wide lock: it waits for the month's writers in progress and holds new ones off.
+// The database's function makes it, for the full-access group only, and says whether anything changed.
 bool changeUnderLock(TDataModule6 &dm, const char *sql, int year, int month)
 {
     platform::Transaction tx(dm.ADO_DB);
     DaySync::lockMonth(dm, year, month, DaySync::ClosedMonth::Allow);
-    const bool changed = platform::execute(dm.ADO_DB, sql, monthParams(year, month)) == 1;
+    const bool changed = monthValue(dm, sql, year, month).toBool();
     tx.commit();
     return changed;
 }
@@ -67,14 +68,12 @@ int unaccepted(TDataModule6 &dm, int year, int month)
 
 bool close(TDataModule6 &dm, int year, int month)
 {
-    return changeUnderLock(
-        dm, "insert into accounts_dep.closed_month(year, month) values(:year, :month) on conflict do nothing", year,
-        month);
+    return changeUnderLock(dm, "select accounts_dep.close_month(:year, :month) as v", year, month);
 }
 
 bool reopen(TDataModule6 &dm, int year, int month)
 {
-    return changeUnderLock(dm, "delete from accounts_dep.closed_month where year=:year and month=:month", year, month);
+    return changeUnderLock(dm, "select accounts_dep.reopen_month(:year, :month) as v", year, month);
 }
 
 } // namespace ClosedMonths

@@ -29,7 +29,8 @@ const char *const ReadEntryLocked = R"(select w_id, i_id, o_id, cena, kol_vo, br
 
 const char *const DeleteEntry = "delete from accounts_dep.smena where id=:id";
 const char *const WriteMark = "update accounts_dep.smena set ok=:ok where id=:id";
-const char *const KeepOperation = "select id from accounts_dep.oper where id=:o for key share";
+// The database's function locks the operation's row for the adding login, which may not lock it itself.
+const char *const KeepOperation = "select accounts_dep.hold_operation(:o) as held";
 
 // A deletion or acceptance reads the entry's day, locks it, and reads again; an entry moved in between
 // starts the action over, a few times at most.
@@ -144,7 +145,7 @@ void holdOperation(TDataModule6 &dm, int operation)
     Dataset q(dm.ADO_DB, KeepOperation);
     q.setParam("o", operation);
     q.open();
-    if (q.isEmpty())
+    if (!q.value("held").toBool())
         throw platform::Refusal("Эту операцию удалили на другом рабочем месте: выберите операцию заново.");
 }
 

@@ -26,15 +26,6 @@ const char *const DeleteEntry = "delete from accounts_dep.fatigue where id=:id";
 const char *const ReadEntry =
     "select id_nom, id_o, id_p, cnt, d_date from accounts_dep.fatigue where id=:id for update";
 
-// The month runs from :month_start (inclusive) to :next_month (exclusive).
-const char *const AverageRates =
-    "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 "
-    "else  coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(15,2) end as price  from cmn_classifier.item i, "
-    "accounts_dep.smena s, accounts_dep.izdel gas, accounts_dep.person p where i.id_level =2 and s.i_id = gas.id and "
-    "gas.id_class_item =i.id  and s.data<:next_month and s.data>=:month_start and p.id=s.w_id and p.id=f.id_p and "
-    "i.id=f.id_nom group by i.s_caption, i.id, p.id order by fio),0) where i_mnth = :month and i_year = :year and "
-    "id_o =7778";
-
 // The statement with the entry's own columns bound.
 Command &entryStatement(TDataModule6 &dm, const char *sql, const Entry &entry)
 {
@@ -145,15 +136,13 @@ Outcome remove(TDataModule6 &dm, const Stored &stored)
 
 void recomputeAverageRates(TDataModule6 &dm, const QDate &date)
 {
-    const QDate monthStart(date.year(), date.month(), 1);
     Transaction tx(dm.ADO_DB);
     // A month-wide write: no entry of the month changes while the rates are computed.
     DaySync::lockMonth(dm, date.year(), date.month());
+    // The database's function computes and writes the rates; only the full-access group may call it.
     Command &statement = dm.SQL_exec;
-    statement.setSql(AverageRates);
+    statement.setSql("select accounts_dep.set_average_rates(:year, :month)");
     statement.params() = {};
-    statement.setParam("month_start", monthStart);
-    statement.setParam("next_month", monthStart.addMonths(1));
     statement.setParam("month", date.month());
     statement.setParam("year", date.year());
     statement.exec();

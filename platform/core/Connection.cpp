@@ -50,7 +50,25 @@ ConnectionParams parseConnectionString(const QString &connectionString)
     return p;
 }
 
+QString describeConnection(const ConnectionParams &p)
+{
+    return QString("сервер %1, порт %2, база %3, пользователь %4")
+        .arg(p.server.isEmpty() ? "localhost" : p.server)
+        .arg(p.port)
+        .arg(p.database, p.user);
+}
+
 namespace {
+
+// The libpq connection options of a connection's parameters.
+QString connectOptions(const ConnectionParams &p)
+{
+    // A server that does not answer must not hang the start-up forever.
+    QString options = "connect_timeout=10";
+    if (!p.sslMode.isEmpty())
+        options += ";sslmode=" + p.sslMode;
+    return options;
+}
 
 // JIT compiling costs the program's queries more than it saves them: they are short, or read a month of
 // entries through an index. A server without JIT refuses the setting and needs none.
@@ -79,7 +97,7 @@ Connection::~Connection()
 void Connection::open()
 {
     close();
-    const ConnectionParams p = parseConnectionString(connectionString_);
+    const ConnectionParams p = params();
     QSqlDatabase db = QSqlDatabase::contains(key_) ? QSqlDatabase::database(key_, false)
                                                     : QSqlDatabase::addDatabase("QPSQL", key_);
     db.setDatabaseName(p.database);
@@ -87,11 +105,7 @@ void Connection::open()
     db.setPort(p.port);
     db.setUserName(p.user);
     db.setPassword(p.password);
-    // A server that does not answer must not hang the start-up forever.
-    QString options = "connect_timeout=10";
-    if (!p.sslMode.isEmpty())
-        options += ";sslmode=" + p.sslMode;
-    db.setConnectOptions(options);
+    db.setConnectOptions(connectOptions(p));
     if (!db.open()) {
         // Still wanted open: the next action outside a transaction tries again, say once the server is back.
         opened_ = true;
@@ -111,6 +125,70 @@ void Connection::open()
         applySessionSetting(it.key(), it.value());
     for (const auto &[id, hook] : openedHooks_)
         hook();
+}
+
+LoginOutcome Connection::openAs(const QString &user, const QString &password)
+{
+    ConnectionParams p = parseConnectionString(connectionString_);
+    // The attempt goes straight to the client library, which tells a refused password from every other
+    // failure whatever language the server speaks; the working connection is left alone meanwhile.
+    const QByteArray host = p.server.toUtf8(), port = QByteArray::number(p.port), dbname = p.database.toUtf8(),
+                     login = user.toUtf8(), secret = password.toUtf8(), ssl = p.sslMode.toUtf8();
+    QList<const char *> keys{"host", "port", "dbname", "user", "password", "connect_timeout"};
+    QList<const char *> values{host.constData(), port.constData(), dbname.constData(), login.constData(),
+                               secret.constData(), "10"};
+    if (!ssl.isEmpty()) {
+        keys << "sslmode";
+        values << ssl.constData();
+    }
+    keys << nullptr;
+    values << nullptr;
+    PGconn *attempt = PQconnectdbParams(keys.constData(), values.constData(), 0);
+    const bool connected = PQstatus(attempt) == CONNECTION_OK;
+    const bool passwordRefused = !connected && PQconnectionUsedPassword(attempt);
+    QString text = QString::fromUtf8(PQerrorMessage(attempt)).trimmed();
+    PQfinish(attempt);
+    if (passwordRefused)
+        return LoginOutcome::Refused;
+    if (!connected) {
+        if (!password.isEmpty())
+            text.replace(password, "***");
+        throw DbError("Нет соединения с сервером базы данных.\n" + text,
+                      QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
+    }
+    const std::optional<Credentials> previous = credentials_;
+    credentials_ = Credentials{user, password};
+    try {
+        open();
+    } catch (...) {
+        credentials_ = previous;
+        throw;
+    }
+    return LoginOutcome::Connected;
+}
+
+QString Connection::scramVerifier(const QString &user, const QString &password)
+{
+    PGconn *pg = pgConnection(database().driver());
+    char *verifier = pg ? PQencryptPasswordConn(pg, password.toUtf8().constData(), user.toUtf8().constData(),
+                                                "scram-sha-256")
+                        : nullptr;
+    if (!verifier)
+        throw DbError(pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString("Нет соединения."),
+                      "SCRAM " + user);
+    const QString text = QString::fromUtf8(verifier);
+    PQfreemem(verifier);
+    return text;
+}
+
+ConnectionParams Connection::params() const
+{
+    ConnectionParams p = parseConnectionString(connectionString_);
+    if (credentials_) {
+        p.user = credentials_->user;
+        p.password = credentials_->password;
+    }
+    return p;
 }
 
 int Connection::addOpenedHook(std::function<void()> hook)

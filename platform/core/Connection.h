@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -27,6 +28,14 @@ extern const char *const ConnectionLostText;
 
 // Reads the key=value pairs of an ODBC-style connection string ("DATABASE=...;SERVER=...;PORT=...").
 ConnectionParams parseConnectionString(const QString &connectionString);
+// What a connection was tried with, for a message: server, port, database and login, never the password.
+QString describeConnection(const ConnectionParams &params);
+
+// How an attempt to log in ended.
+enum class LoginOutcome {
+    Connected,
+    Refused, // the server turned the password down: a wrong code
+};
 
 class Connection {
 public:
@@ -35,11 +44,22 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    void setConnectionString(const QString &text) { connectionString_ = text; }
+    // A new connection string also drops a login made with openAs().
+    void setConnectionString(const QString &text)
+    {
+        connectionString_ = text;
+        credentials_.reset();
+    }
     const QString &connectionString() const { return connectionString_; }
+    // What the connection opens with: the connection string's, with the login of openAs() when there is one.
+    ConnectionParams params() const;
 
     // Opens with the parameters of the connection string; throws DbError without the password in it.
     void open();
+    // Logs in as another login: on Connected the connection works as that login from now on (a reopen
+    // included); on Refused nothing changes, an open connection stays as it was. Any other failure (no
+    // server, no entry in the server's access rules) throws DbError with the server's text.
+    LoginOutcome openAs(const QString &user, const QString &password);
     // Opens an ODBC data source declared on this machine, by its bare name (not "DSN=..."), as the user
     // given; an empty user or password leaves them to the data source's own settings.
     void openDataSource(const QString &dataSource, const QString &user, const QString &password);
@@ -63,6 +83,10 @@ public:
     // The statements this session keeps prepared; dropped when the session ends.
     PreparedStatements &statements() { return statements_; }
 
+    // The server's SCRAM verifier of a login's password, made here so that the password itself never reaches
+    // the server or its log; throws DbError on a closed connection.
+    QString scramVerifier(const QString &user, const QString &password);
+
     // Runs after every successful open(), a reopen after a loss included (a listener subscribes again).
     // Returns the id that removes it.
     int addOpenedHook(std::function<void()> hook);
@@ -81,6 +105,11 @@ private:
     // Unique in the process, so several connections may share a name (tests run two workstations).
     QString key_;
     QString connectionString_;
+    struct Credentials {
+        QString user;
+        QString password;
+    };
+    std::optional<Credentials> credentials_;
     QMap<QString, QString> sessionSettings_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

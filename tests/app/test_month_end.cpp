@@ -1,6 +1,7 @@
 // The month-end commands run as a scheduled job runs them: the program itself, with no display, on the
 // test database; what they write is compared with what the screens write.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Locale.h"
@@ -26,7 +27,7 @@ using namespace testing;
 namespace {
 
 // The program with the arguments, then the database; no display, no access code in the environment.
-Outcome run(const TestDatabase &db, QStringList args, const QString &code = "9583")
+Outcome run(const TestDatabase &db, QStringList args, const QString &code = testing::accessCode("full2"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("TABEL_ACCESS_CODE");
@@ -127,9 +128,13 @@ private slots:
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         QVERIFY(done.err.contains("Excel (2 из 2)"));
 
+        // The command raised the stored build number to the program's, which the test's screens are older
+        // than: a login would stop them, as it stops an older build.
+        db->exec("update accounts_dep.ver set d=0, t=0");
         AppHarness app(*db);
         app.dialogs->onModal<TForm18>([](TForm18 *f) { click(f->Button6); });
-        app.login("9583", [](TForm1 *j) { j->N10->trigger(); });
+        app.login(testing::accessCode("full2"), [](TForm1 *j) { j->N10->trigger(); });
+        QCOMPARE(app.dialogs->errors, QStringList());
         QCOMPARE(app.openedWorkbooks.size(), 1);
         const testing::XlsxSheet screen = testing::readXlsx(app.openedWorkbooks[0]);
         const testing::XlsxSheet command = testing::readXlsx(file("production.xlsx"));
@@ -181,18 +186,18 @@ private slots:
         const QString pdf = file("role.pdf");
         const QStringList workers{"--print-report", "--report", "workers", "--month", "03.2024", "--out", pdf};
         const QStringList detailed{"--print-report", "--report", "products-detail", "--month", "03.2024", "--out", pdf};
-        QTest::newRow("foreman, summary") << workers << "hobvelz" << "Код доступа не дает права: этот отчет.";
-        QTest::newRow("warehouse, blanks") << (detailed + QStringList{"--kind", "blanks"}) << "prumf"
+        QTest::newRow("foreman, summary") << workers << testing::accessCode("foreman") << "Код доступа не дает права: этот отчет.";
+        QTest::newRow("warehouse, blanks") << (detailed + QStringList{"--kind", "blanks"}) << testing::accessCode("warehouse")
                                            << "Код доступа не дает права: отчеты не только по готовой продукции.";
-        QTest::newRow("reporting, rebuild") << QStringList{"--rebuild-month", "--month", "03.2024"} << "qutrev"
+        QTest::newRow("reporting, rebuild") << QStringList{"--rebuild-month", "--month", "03.2024"} << testing::accessCode("reporting")
                                             << "Код доступа не дает права: перестроение табеля.";
         QTest::newRow("foreman, export")
-            << QStringList{"--export-production", "--month", "03.2024", "--out", file("role.xlsx")} << "hobvelz"
+            << QStringList{"--export-production", "--month", "03.2024", "--out", file("role.xlsx")} << testing::accessCode("foreman")
             << "Код доступа не дает права: сводка продукции в Excel.";
         QTest::newRow("wrong code") << workers << "9584" << "Введены неверные данные.";
-        QTest::newRow("warehouse, finished products") << detailed << "prumf" << "";
-        QTest::newRow("foreman, code with spaces") << detailed << " hobvelz " << "";
-        QTest::newRow("reporting, summary") << workers << "qutrev" << "";
+        QTest::newRow("warehouse, finished products") << detailed << testing::accessCode("warehouse") << "";
+        QTest::newRow("foreman, code with spaces") << detailed << (QString(" ") + testing::accessCode("foreman") + " ") << "";
+        QTest::newRow("reporting, summary") << workers << testing::accessCode("reporting") << "";
     }
     void rolesAsOnTheScreens()
     {
@@ -271,7 +276,7 @@ private slots:
         p.start(TABEL_PROGRAM, {"--version"});
         p.waitForFinished(60000);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(R"(^Табель \(build: \d{8}\.\d+\)\n$)")));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(R"(^Табель \(build: \d{8}\.\d+\)\nСхема базы данных: версия \d+\n$)")));
         p.start(TABEL_PROGRAM, {"--help"});
         p.waitForFinished(60000);
         QCOMPARE(p.exitCode(), 0);

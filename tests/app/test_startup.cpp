@@ -1,5 +1,7 @@
 // Start-up: the connection string, the build number, the build version guard and a failed connection.
 #include "AppHarness.h"
+#include "AccessCodes.h"
+#include "AccessRoles.h"
 #include "BuildVersion.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -7,6 +9,10 @@
 #include "Unit6.h"
 
 #include <QTest>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace platform;
@@ -41,6 +47,57 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(connectionString(args), expected);
         QVERIFY(!connectionString(args).endsWith(';'));
+    }
+
+    // Each value from the first of: the command line, the user's file, the system's file, the default.
+    void connectionSettingsInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("userFile");
+        QTest::addColumn<QString>("systemFile");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected"); // database server port logins
+        const QString defaultLogins = defaultAccessLogins().join(",");
+        QTest::newRow("defaults") << "" << "" << QStringList{"tabel"}
+                                  << "kovra_erp localhost 5432 " + defaultLogins;
+        QTest::newRow("system") << "" << "[database]\nname=zavod\nserver=erp.local\nport=6432\n"
+                                << QStringList{"tabel"} << "zavod erp.local 6432 " + defaultLogins;
+        QTest::newRow("user before system")
+            << "[database]\nserver=backup.local\n[access]\nlogins=ivanov, petrov\n"
+            << "[database]\nname=zavod\nserver=erp.local\nport=6432\n" << QStringList{"tabel"}
+            << "zavod backup.local 6432 ivanov,petrov";
+        QTest::newRow("command line first") << "[database]\nserver=backup.local\n"
+                                            << "[database]\nname=zavod\nport=6432\n"
+                                            << QStringList{"tabel", "other", "/run/pg"} << "other /run/pg 6432 " + defaultLogins;
+        QTest::newRow("several servers") << "" << "[database]\nserver=db1.local, db2.local\n" << QStringList{"tabel"}
+                                         << "kovra_erp db1.local,db2.local 5432 " + defaultLogins;
+        QTest::newRow("commented file") << "" << "# [database]\n# server=erp.local\n" << QStringList{"tabel"}
+                                        << "kovra_erp localhost 5432 " + defaultLogins;
+    }
+    void connectionSettingsInTheirOrder()
+    {
+        QFETCH(QString, userFile);
+        QFETCH(QString, systemFile);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME"), savedSystem = qgetenv("TABEL_SYSTEM_CONFIG");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        qputenv("TABEL_SYSTEM_CONFIG", home.filePath("system.conf").toUtf8());
+        const auto write = [](const QString &path, const QString &text) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        if (!userFile.isEmpty())
+            write(userSettingsFile(), userFile);
+        if (!systemFile.isEmpty())
+            write(systemSettingsFile(), systemFile);
+        const ConnectionSettings s = connectionSettings(args);
+        qputenv("XDG_CONFIG_HOME", savedHome);
+        qputenv("TABEL_SYSTEM_CONFIG", savedSystem);
+        QCOMPARE(QString("%1 %2 %3 %4").arg(s.database, s.server).arg(s.port).arg(s.accessLogins.join(",")), expected);
+        QVERIFY(userSettingsFile().endsWith("/tabel/tabel.conf"));
     }
 
     void buildNumberFromCompilerTexts_data()
@@ -100,10 +157,16 @@ private slots:
         else
             db.exec("update accounts_dep.ver set d=" + stored.section(',', 0, 0) + ", t=" + stored.section(',', 1));
         AppHarness app(db, {20240215, 71440});
+        // The start-up's login only reads the number: an older one is raised by the login with a code.
+        if (!refused) {
+            QCOMPARE(db.scalar("select coalesce(max(d), 0) from accounts_dep.ver").toString(),
+                     stored.isEmpty() ? QString("0") : stored.section(',', 0, 0));
+            app.login(testing::accessCode("warehouse"), [](TForm1 *j) { j->close(); });
+        }
         QCOMPARE(db.count("select count(*) from accounts_dep.ver"), 1);
         QCOMPARE(db.scalar("select d from accounts_dep.ver").toInt(), afterD);
         QCOMPARE(db.scalar("select t from accounts_dep.ver").toInt(), afterT);
-        QCOMPARE(app.ended(), refused);
+        QCOMPARE(app.ended(), true);
         QCOMPARE(Form1->BuildDate, 20240215);
         QCOMPARE(Form1->BuildTime, 71440);
         QCOMPARE(Form23->Timer1->isActive(), refused);
@@ -113,7 +176,7 @@ private slots:
                      QString("Версия программы не соответсвует БД! Запустите программу через 5 мин."));
             QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
         } else {
-            QVERIFY(app.dialogs->messages.isEmpty());
+            QVERIFY2(app.dialogs->messages.isEmpty(), qPrintable(app.dialogs->messages.value(0).text));
             QCOMPARE(Form23->windowTitle(), QString("Авторизация (build: 20240215.71440)"));
             QCOMPARE(DataModule6->DecimalDelim, QString(stored.isEmpty() ? "" : ","));
         }
@@ -156,12 +219,31 @@ private slots:
         QVERIFY(running.dialogs->errors[0].contains("ver"));
     }
 
+    // A database whose schema is older than this build needs is not worked on: the administrator upgrades it.
+    void anOutdatedSchemaIsRefused()
+    {
+        TestDatabase db;
+        db.exec("delete from accounts_dep.schema_version where version = (select max(version) from "
+                "accounts_dep.schema_version)");
+        AppHarness app(db, {20240215, 71440});
+        QVERIFY(app.ended());
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("База данных не обновлена: выполните tabel --upgrade-database"));
+        QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+        QVERIFY(Form23 == nullptr);
+    }
+
     void unreachableServerShowsOneMessageAndEnds()
     {
         AppHarness app(QStringList{"tabel", "kovra_erp", "/nonexistent/socket/dir"}, {20240215, 71440});
         QVERIFY(app.ended());
         QCOMPARE(app.dialogs->messages.size(), 1);
-        QCOMPARE(app.dialogs->messages[0].text, QString("Подключение к БД отсутсвует!!!"));
+        // The message, then what was tried and the server's reason.
+        const QString text = app.dialogs->messages[0].text;
+        QVERIFY2(text.startsWith("Подключение к БД отсутсвует!!!\n\nПодключение: сервер /nonexistent/socket/dir, "
+                                 "порт 5432, база kovra_erp, пользователь sys.\n"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("/nonexistent/socket/dir/.s.PGSQL.5432"), qPrintable(text));
         QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка!"));
         QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
         QVERIFY(Form23 == nullptr);
@@ -174,6 +256,7 @@ private slots:
         QVERIFY(app.ended());
         QCOMPARE(app.dialogs->messages.size(), 1);
         QVERIFY(!app.dialogs->messages[0].text.contains("wexlobu"));
+        QVERIFY2(app.dialogs->messages[0].text.contains("no_such_database"), qPrintable(app.dialogs->messages[0].text));
         QVERIFY(Form23 == nullptr);
     }
 };

@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
+#include "SchemaMigrations.h"
 #include "TimesheetQueries.h"
 #include "Unit6.h"
 
@@ -30,25 +31,17 @@ private slots:
         db.reset();
     }
 
-    // On a real ERP database persons belong to the ERP and their ids overlap worker ids. The files a deployment
-    // applies (all but the stand-in's) leave every ERP person alone, whatever happens to the workers.
+    // On a real ERP database persons belong to the ERP and their ids overlap worker ids. The schema's
+    // migrations leave every ERP person alone, whatever happens to the workers.
     void deployableSchemaLeavesTheErpPersonsAlone()
     {
         TestDatabase erp("template0");
-        const QDir schema(SCHEMA_DIR);
-        QStringList deployed;
-        for (const QString &file : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-            QFile f(schema.filePath(file));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const bool standIn = file.contains("erp_standin");
-            // The ERP's own relations, as the stand-in makes them, but none of the stand-in's keeping in step.
-            if (standIn && !file.startsWith("01_"))
-                continue;
-            erp.exec(QString::fromUtf8(f.readAll()));
-            if (!standIn)
-                deployed << file;
-        }
-        QVERIFY(deployed.contains("10_accounts_dep.sql") && deployed.contains("20_accounts_dep_fixed_rows.sql"));
+        // The ERP's own relations, as the stand-in makes them, but none of the stand-in's keeping in step.
+        QFile standIn(QDir(STANDIN_DIR).filePath("01_erp_standin.sql"));
+        QVERIFY(standIn.open(QIODevice::ReadOnly));
+        erp.exec(QString::fromUtf8(standIn.readAll()));
+        for (const SchemaMigrations::Migration &m : SchemaMigrations::all())
+            erp.exec(m.sql);
         erp.exec("insert into cmn_contractor.person(id, s_caption, s_code) values (41, 'ООО «Контрагент»', '41')");
         erp.exec("insert into accounts_dep.person(id, fio) values (41, 'Сидоров С.С.')");
         erp.exec("insert into accounts_dep.person(id, fio) values (42, 'Орлов О.О.')");

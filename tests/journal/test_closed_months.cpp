@@ -1,6 +1,7 @@
 // Closed months: every write into a closed month is refused, by the program before it writes and by the
 // database for anyone else; closing and reopening are for the full-access role only.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "ClosedMonths.h"
 #include "DbError.h"
 #include "DbGrid.h"
@@ -39,7 +40,6 @@ QString snapshot(const TestDatabase &db)
 
 void closeMarch(const TestDatabase &db)
 {
-    db.exec("select set_config('tabel.role', 'full', false)");
     db.exec("insert into accounts_dep.closed_month(year, month) values (2024, 3)");
 }
 
@@ -191,7 +191,9 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(MarchClosed), e.what());
             QCOMPARE(snapshot(*db), closed);
         }
-        if (!refused)
+        // The timesheet's rows are no workstation login's to write by hand at all (the role table of
+        // test_database_roles); the entries' refusal is the program's to show.
+        if (!refused || sql.contains("h_tabel"))
             return;
         try {
             platform::execute(dm->ADO_DB, sql);
@@ -208,7 +210,7 @@ private slots:
     {
         closeMarch(*db);
         AppHarness app(*db);
-        app.login("9583", [](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [](TForm1 *j) {
             j->DateT->setDate(InMarch);
             j->DateTChange();
             QCOMPARE(j->DBGrid2->model()->rowCount(), 1);
@@ -232,10 +234,10 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("full") << "9583" << "full" << true;
-        QTest::newRow("foreman") << "hobvelz" << "foreman" << false;
-        QTest::newRow("warehouse") << "prumf" << "warehouse" << false;
-        QTest::newRow("reporting") << "qutrev" << "reporting" << false;
+        QTest::newRow("full") << testing::accessCode("full2") << "full" << true;
+        QTest::newRow("foreman") << testing::accessCode("foreman") << "foreman" << false;
+        QTest::newRow("warehouse") << testing::accessCode("warehouse") << "warehouse" << false;
+        QTest::newRow("reporting") << testing::accessCode("reporting") << "reporting" << false;
     }
     void closingAndReopeningByRole()
     {
@@ -271,9 +273,11 @@ private slots:
                          .toString(),
                      QString("I full,D full"));
         } else {
-            dm->ADO_DB.setSessionSetting("tabel.role", role);
+            // The role's own login, whatever its session says it is.
+            const auto other = db->connectedDataModule(role);
+            platform::execute(other->ADO_DB, "select set_config('tabel.role', 'full', false)");
             try {
-                ClosedMonths::close(*dm, 2024, 3);
+                ClosedMonths::close(*other, 2024, 3);
                 QFAIL("a month was closed by another role");
             } catch (const Refusal &refusal) {
                 QCOMPARE(refusal.serverText(),

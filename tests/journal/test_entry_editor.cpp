@@ -1,5 +1,6 @@
 // The shift entry editor through the journal: pickers, prices, saving, refusals and the timesheet day.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
@@ -110,7 +111,7 @@ private slots:
             for (QLineEdit *box : {e->Edit1, e->Edit2, e->Edit3, e->Edit4, e->Edit5, e->Edit6, e->Edit7, e->Edit8, e->Edit9})
                 QVERIFY(box->text().isEmpty());
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button1);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 1);
@@ -161,7 +162,7 @@ private slots:
             click(e->Button4);
             shown = e->Edit7->text();
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QRadioButton *buttons[] = {j->RadioButton1, j->RadioButton2, j->RadioButton3, j->RadioButton4};
             click(buttons[shift - 1]);
             click(j->Button1);
@@ -199,7 +200,7 @@ private slots:
             QCOMPARE(e->Price, 7.2);
             click(e->Button2);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->Button1);
             click(j->Button1);
         });
@@ -228,7 +229,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 3005);
 
         // Another operation: the colour box is emptied and disabled, and 0 is stored.
@@ -245,7 +246,7 @@ private slots:
             setBox(e->Edit3, "10");
             click(e->Button1);
         });
-        again.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        again.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(entryColumn("color").toInt(), 0);
         QCOMPARE(entryColumn("time").toInt(), 0); // hours left at "0" are accepted
     }
@@ -282,7 +283,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), quantity);
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, message);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -323,7 +324,7 @@ private slots:
             setMessageBackend(previous);
             click(e->Button2);
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(seen, (QStringList{"Все поля должны быть заполнены!", "Все поля должны быть заполнены!"}));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
@@ -340,7 +341,7 @@ private slots:
                 click(e->Button1);
             });
         }
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->Button1);
             click(j->Button1);
         });
@@ -364,7 +365,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button2); });
         QVERIFY(app.dialogs->messages.isEmpty());
         QCOMPARE(db->scalar(QString("select ok from accounts_dep.smena where id=%1").arg(id)).toString(), QString("да"));
         QCOMPARE(db->scalar("select vvod from accounts_dep.smena").toDateTime(), QDateTime(Wednesday, QTime(0, 0)));
@@ -384,7 +385,7 @@ private slots:
             e->DTimeP->setDate(yesterday);
             click(e->Button1);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton2);
             click(j->Button2);
             QCOMPARE(j->DBGrid2->dataset()->recordCount(), 0);
@@ -413,7 +414,7 @@ private slots:
             }
             click(e->Button1);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button2);
         });
@@ -440,7 +441,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             click(j->Button1);
         });
@@ -480,7 +481,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), QString("5"));
             QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(app.dialogs->errors.size(), 1);
         QVERIFY(app.dialogs->errors[0].contains("timesheet is locked"));
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
@@ -515,7 +516,7 @@ private slots:
                 QCOMPARE(e->Edit6->text(), QString("5"));
             e->close();
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button2); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button2); });
         const auto outcome = expected == "changed" ? DaySync::Outcome::Changed : DaySync::Outcome::Deleted;
         if (expected == "saved") {
             QVERIFY(app.dialogs->messages.isEmpty());
@@ -538,7 +539,7 @@ private slots:
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
         });
-        app.login("9583", [&](TForm1 *j) { click(j->Button1); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 0);
     }
 };

@@ -1,6 +1,9 @@
 // The history of changes: what the triggers record for an entry and for a month rebuild, that the program's
 // role can only add to it, and the two screens that show it.
 #include "AppHarness.h"
+#include "AccessCodes.h"
+#include "Dataset.h"
+#include "DbError.h"
 #include "ChangeHistory.h"
 #include "DbGrid.h"
 #include "EntryHistory.h"
@@ -43,8 +46,7 @@ private slots:
         db = std::make_unique<TestDatabase>();
         worker = db->addWorker("Смирнова Ольга Ивановна");
         op = db->addOperation("Щит 18х600", "Шлифовка", 1.5, &product);
-        dm = db->connectedDataModule();
-        dm->ADO_DB.setSessionSetting("tabel.role", "foreman");
+        dm = db->connectedDataModule("full");
     }
     void cleanup()
     {
@@ -71,10 +73,12 @@ private slots:
                      .toString(),
                  QString("I:->10 2024-03-05 1, U:10>12 2024-03-05 1, U:12>12 2024-03-06 2, D:12>- - -"));
         QCOMPARE(db->scalar("select string_agg(distinct role || '@' || workstation, ',') " + where).toString(),
-                 QString("foreman@") + QSysInfo::machineHostName());
+                 QString("full@") + QSysInfo::machineHostName());
+        // Who, as the server knows it: the login of the code.
+        QCOMPARE(db->scalar("select string_agg(distinct db_user, ',') " + where).toString(), QString("tabel_code_full"));
         // The timesheet followed: the rows of both shifts were written and recorded.
         QVERIFY(db->count("select count(*) from accounts_dep.history where table_name = 'h_tabel'") >= 4);
-        // A session that tells nothing (plain SQL, an older build) is recorded without a role.
+        // The administrator's plain SQL is recorded without an access role.
         const int other = db->addEntry(worker, op, 1, InMarch, 8);
         QVERIFY(db->scalar(QString("select role from accounts_dep.history where table_name = 'smena' and row_id = %1")
                                .arg(other))
@@ -107,7 +111,7 @@ private slots:
                      .toString(),
                  QString("h_tabel U 4"));
         QCOMPARE(db->count("select count(distinct txid) " + recorded), 1);
-        QCOMPARE(db->count("select count(*) " + recorded + " and role = 'foreman'"), 4);
+        QCOMPARE(db->count("select count(*) " + recorded + " and role = 'full'"), 4);
 
         const int afterFirst = db->count("select max(id) from accounts_dep.history");
         timesheets::rebuildMonth(*dm, 3, 2024, [](int, int) {});
@@ -134,7 +138,8 @@ private slots:
         db->addEntry(worker, op, 1, InMarch, 8);
         const QString before = db->scalar("select string_agg(h::text, ';' order by id) from accounts_dep.history h")
                                    .toString();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db->exec(sql));
+        // Through a workstation's login with full access.
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, platform::execute(dm->ADO_DB, sql));
         QCOMPARE(db->scalar("select string_agg(h::text, ';' order by id) from accounts_dep.history h").toString(),
                  before);
     }
@@ -158,7 +163,7 @@ private slots:
                 for (const QString field : {"kol_vo", "ok", "fio"})
                     marked << TEntryHistory::DBGrid1DrawColumnCell(h->Versions, row, field).background.has_value();
         });
-        app.login("9583", [](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [](TForm1 *j) {
             j->DateT->setDate(InMarch);
             j->DateTChange();
             click(j->HistoryButton);
@@ -166,7 +171,7 @@ private slots:
         QCOMPARE(app.dialogs->errors, QStringList());
         QCOMPARE(quantities, QStringList({"12", "12", "10"}));
         QCOMPARE(actions, QStringList({"Изменение", "Изменение", "Добавление"}));
-        QCOMPARE(roles, QStringList({"Мастер", "Мастер", "Мастер"}));
+        QCOMPARE(roles, QStringList({"Полный доступ", "Полный доступ", "Полный доступ"}));
         // Newest: the acceptance mark changed; then the quantity; the first version marks nothing.
         QCOMPARE(marked, QList<bool>({false, true, false, true, false, false, false, false, false}));
     }
@@ -188,7 +193,7 @@ private slots:
             actions = shown(h->DBGrid1, "action");
             marked = TEntryHistory::DBGrid1DrawColumnCell(h->Versions, 0, "kol_vo").background.has_value();
         });
-        app.login("9583", [](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [](TForm1 *j) {
             j->DateT->setDate(InMarch);
             j->DateTChange();
             click(j->HistoryButton);
@@ -202,7 +207,8 @@ private slots:
     // The changes of a period, filtered by table, role and workstation.
     void thePeriodScreenFilters()
     {
-        QCOMPARE(JournalEntries::add(*dm, entry(10, InMarch, 1), InMarch), DaySync::Outcome::Done);
+        const auto foreman = db->connectedDataModule("foreman");
+        QCOMPARE(JournalEntries::add(*foreman, entry(10, InMarch, 1), InMarch), DaySync::Outcome::Done);
         db->exec("select set_config('tabel.workstation', 'склад-2', false)");
         db->exec("update accounts_dep.person set fio = 'Смирнова О. И.'");
         AppHarness app(*db);
@@ -226,7 +232,7 @@ private slots:
                      QStringList({"fio: Смирнова Ольга Ивановна → Смирнова О. И."}));
             QCOMPARE(shown(h->DBGrid1, "table_name"), QStringList({"Рабочие"}));
         });
-        app.login("9583", [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
+        app.login(testing::accessCode("full2"), [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
         QCOMPARE(app.dialogs->errors, QStringList());
         // Setting up: the worker, product, kind, operation and norm rows (plain SQL); the entry and its
         // timesheet row (the foreman); the worker's new name from "склад-2".

@@ -1,5 +1,6 @@
 // Login roles and the shift journal: lists, shifts, dates, colours, weekend, deletion and acceptance.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
@@ -81,15 +82,15 @@ private slots:
         // The maintenance works list's buttons: paid hours, written as the role writes journal entries.
         QTest::addColumn<QString>("maintenance");
         const QString allMaintenance = "Добавить,Изменить,Удалить,Расчитать ср.сд.,Выход";
-        QTest::newRow("reporting") << "qutrev" << "Хоз,Выход,Отчеты" << "Выход";
-        QTest::newRow("foreman") << "hobvelz" << "Добавить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты"
+        QTest::newRow("reporting") << testing::accessCode("reporting") << "Хоз,Выход,Отчеты" << "Выход";
+        QTest::newRow("foreman") << testing::accessCode("foreman") << "Добавить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты"
                                  << "Добавить,Выход";
-        QTest::newRow("warehouse") << "prumf" << "Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты" << "Выход";
-        QTest::newRow("full 1") << "61730428"
+        QTest::newRow("warehouse") << testing::accessCode("warehouse") << "Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,Отчеты" << "Выход";
+        QTest::newRow("full 1") << testing::accessCode("full")
                                 << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,Хоз,Выход,"
                                    "Справочники,Табель,Отчеты"
                                 << allMaintenance;
-        QTest::newRow("full 2, spaces trimmed") << " \t9583  "
+        QTest::newRow("full 2, spaces trimmed") << (QString(" \t") + testing::accessCode("full2") + "  ")
                                                 << "Добавить,Изменить,Удалить,Смены,Выходной,Обновить,Таблица,Дата,"
                                                    "Хоз,Выход,Справочники,Табель,Отчеты"
                                                 << allMaintenance;
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(Form23->Button1->text(), QString("Вход"));
         QCOMPARE(Form23->Button2->text(), QString("Отмена"));
         QCOMPARE(Form23->windowTitle(), QString("Авторизация (build: 20240215.71440)"));
-        testing::typeText(Form23->Edit1, "9583");
+        testing::typeText(Form23->Edit1, testing::accessCode("full2"));
         QCOMPARE(Form23->Edit1->displayText(), QString("****"));
         QVERIFY(!Form23->Timer1->isActive());
         QCOMPARE(Form23->Timer1->interval(), 5000);
@@ -177,7 +178,7 @@ private slots:
         db->addEntry(ivanov, op, 4, Wednesday, 3, 4, 1, 2.5, "да");
         db->addEntry(ivanov, op, 1, Wednesday.addDays(-1), 8, 7, 0, 1, "no");
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QCOMPARE(j->DateT->date(), Wednesday);
             QVERIFY(!j->CBox1->isChecked());
             QCOMPARE(shown(j->DBGrid2, "fio"), (QStringList{"Иванов Иван Иванович", "Петров Пётр Петрович"}));
@@ -228,7 +229,7 @@ private slots:
         QFETCH(QColor, colour);
         db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, mark.toString());
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QAbstractItemModel *m = j->DBGrid2->model();
             const int okColumn = 10;
             QCOMPARE(m->headerData(okColumn, Qt::Horizontal).toString(), QString("OK"));
@@ -255,7 +256,7 @@ private slots:
     {
         setToday(Saturday);
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QVERIFY(j->CBox1->isChecked());
             QVERIFY(j->CBox1->font().bold());
             QCOMPARE(j->CBox1->palette().color(QPalette::Window), QColor(0xFF, 0, 0));
@@ -268,7 +269,7 @@ private slots:
         // On a weekday a picked Saturday stays marked after activation brings the date back to today.
         setToday(Wednesday);
         AppHarness again(*db);
-        again.login("9583", [&](TForm1 *j) {
+        again.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QVERIFY(!j->CBox1->isChecked());
             j->DateT->setDate(Saturday);
             j->DateTChange();
@@ -284,7 +285,7 @@ private slots:
     void calendarIsRussianAndItsClosingReloads()
     {
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QVERIFY(shown(j->DBGrid2, "fio").isEmpty());
             db->addEntry(ivanov, op, 1, Wednesday, 8);
             QTest::mouseClick(j->DateT, Qt::LeftButton, {}, QPoint(j->DateT->width() - 6, j->DateT->height() / 2));
@@ -300,7 +301,7 @@ private slots:
             QCOMPARE(shown(j->DBGrid2, "fio"), QStringList{"Иванов Иван Иванович"});
             QCOMPARE(j->DateT->date(), Wednesday);
         });
-        QVERIFY(app.dialogs->errors.isEmpty());
+        QCOMPARE(app.dialogs->errors, QStringList());
     }
 
     void deletionAskedNoChangesNothing()
@@ -308,7 +309,7 @@ private slots:
         db->addEntry(ivanov, op, 1, Wednesday, 8);
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::No);
-        app.login("9583", [&](TForm1 *j) { click(j->Button3); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button3); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("Удалить позицию из списка?"));
         QCOMPARE(app.dialogs->messages[0].title, QString("Удаление"));
@@ -325,7 +326,7 @@ private slots:
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
         app.dialogs->answer(MsgAnswer::Yes);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton2);
             QCOMPARE(shown(j->DBGrid2, "kol_vo"), (QStringList{"10", "20"}));
             j->DBGrid2->dataset()->setRecNo(1);
@@ -352,7 +353,7 @@ private slots:
         DaySync::lockAndSync(*db->connectedDataModule(), DaySync::journalCell(ivanov, 1, Wednesday));
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             j->DateT->setDate(Wednesday.addDays(1)); // typed, no Enter: the list still shows Wednesday
             click(j->Button3);
         });
@@ -394,7 +395,7 @@ private slots:
     {
         db->addEntry(ivanov, op, 1, Wednesday, 8);
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             Dataset pid(DataModule6->ADO_DB, "select pg_backend_pid() as pid");
             pid.open();
             db->exec(QString("select pg_terminate_backend(%1)").arg(pid.toInt("pid")));
@@ -416,7 +417,7 @@ private slots:
         db->refuseWrites("accounts_dep.h_tabel", "timesheet is locked");
         AppHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->Button3);
             QCOMPARE(shown(j->DBGrid2, "kol_vo").size(), 1);
         });
@@ -430,7 +431,7 @@ private slots:
         db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, "no");
         db->addEntry(petrov, op, 1, Wednesday, 8, 10, 0, 1, "да");
         AppHarness app(*db);
-        app.login("prumf", [&](TForm1 *j) {
+        app.login(testing::accessCode("warehouse"), [&](TForm1 *j) {
             j->DBGrid2->dataset()->setRecNo(2);
             j->DBGrid2DblClick();
             QCOMPARE(shown(j->DBGrid2, "ok"), (QStringList{"no", "no"}));
@@ -452,14 +453,14 @@ private slots:
     {
         db->addEntry(ivanov, op, 1, Wednesday, 8, 10, 0, 1, "no");
         AppHarness app(*db);
-        app.login("hobvelz", [&](TForm1 *j) { j->DBGrid2DblClick(); });
+        app.login(testing::accessCode("foreman"), [&](TForm1 *j) { j->DBGrid2DblClick(); });
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where ok='no'"), 1);
     }
 
     void emptyListAcceptsNothing()
     {
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) { j->DBGrid2DblClick(); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { j->DBGrid2DblClick(); });
         QVERIFY(app.dialogs->errors.isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 // The journal keeping up with other workstations: live re-reads, shift totals, keys and the crew walk.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "ChangeFeed.h"
 #include "Clock.h"
 #include "DbGrid.h"
@@ -118,7 +119,7 @@ private slots:
             db->addEntry(i % 2 ? ivanov : petrov, op, 1, Wednesday, 1, i + 1);
         auto writer = db->connectedDataModule();
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QCOMPARE(shownRows(j), 40);
             QSignalSpy rereads(j->JournalChanges, &ChangeWatch::due);
             DataModule6->Smena1.setRecNo(30);
@@ -144,7 +145,7 @@ private slots:
     void aBurstCausesOneReread()
     {
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QSignalSpy rereads(j->JournalChanges, &ChangeWatch::due);
             for (int i = 0; i < 30; ++i)
                 db->addEntry(i % 2 ? ivanov : petrov, op, 1 + i % 4, Wednesday, 1, i + 1);
@@ -177,7 +178,7 @@ private slots:
                      JournalEntries::Outcome::Done);
             QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid1->model()->rowCount(), 1, WithinASecond);
         });
-        app.login("9583", [&](TForm1 *j) { j->N13Click(); });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { j->N13Click(); });
         QVERIFY(app.dialogs->errors.isEmpty());
         QVERIFY(app.dialogs->problems.isEmpty());
     }
@@ -195,7 +196,7 @@ private slots:
             QCOMPARE(e->Edit3->text(), QString("5"));
             QCOMPARE(shownRows(Form1), 1);
         });
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             QTest::keyClick(j->DBGrid2, Qt::Key_F2);
             QCOMPARE(shownRows(j), 2);
         });
@@ -207,7 +208,7 @@ private slots:
     void listeningResumesAfterAReconnect()
     {
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             Dataset pid(DataModule6->ADO_DB, "select pg_backend_pid() as pid");
             pid.open();
             db->exec(QString("select pg_terminate_backend(%1)").arg(pid.value("pid").toInt()));
@@ -231,7 +232,7 @@ private slots:
         db->addEntry(ivanov, op, 2, Wednesday, 8, 50, 0, 1.5, "no");
         auto writer = db->connectedDataModule();
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             auto matches = [&](int smena) { return j->TotalsLabel->text() == summedInDatabase(*db, Wednesday, smena).text(); };
             QVERIFY(matches(1));
             QCOMPARE(j->TotalsLabel->text(), QString("Записей: 3    Часы: 16    Кол-во: 40    Брак: 3    Итого: "
@@ -263,7 +264,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("effect");
-        const QList<QPair<QString, QString>> roles = {{"full", "9583"}, {"foreman", "hobvelz"}, {"warehouse", "prumf"}};
+        const QList<QPair<QString, QString>> roles = {{"full", testing::accessCode("full2")}, {"foreman", testing::accessCode("foreman")}, {"warehouse", testing::accessCode("warehouse")}};
         const QMap<QString, QStringList> effects = {
             // key: full, foreman, warehouse
             {"Insert", {"new entry", "new entry", "nothing"}},
@@ -309,7 +310,7 @@ private slots:
     {
         db->addEntry(ivanov, op, 1, Wednesday, 8);
         AppHarness app(*db);
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             j->activateWindow();
             j->DBGrid2->setFocus();
             QTest::keyClick(j->DBGrid2, Qt::Key_Tab);
@@ -355,7 +356,7 @@ private slots:
         app.dialogs->onModal<TForm11>(skip);
         app.dialogs->answer(MsgAnswer::Yes);
         app.dialogs->onModal<TForm11>(save("10"));
-        app.login("9583", [&](TForm1 *j) {
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
             click(j->RadioButton3);
             QVERIFY(j->CBox1->isChecked());
             j->RepeatCrew->trigger();

@@ -1,6 +1,8 @@
 // Several workstations on one database, measured: workstations.N × actions.M through the program's write
 // paths, once alone and once beside a rebuild of the months, and what the timesheet looks like afterwards.
 // Usage: workstations DATABASE SERVER WORKSTATIONS ACTIONS
+#include "AccessRoles.h"
+#include "Connection.h"
 #include "Startup.h"
 #include "Unit6.h"
 #include "Workshop.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -15,7 +18,10 @@ std::unique_ptr<TDataModule6> connect(const QString &database, const QString &se
 {
     auto dm = std::make_unique<TDataModule6>();
     dm->ADO_DB.setConnectionString(connectionString({"tabel", database, server}));
-    dm->ADO_DB.open();
+    // Logged in as a full-access workstation, with the code scripts/workstations gives.
+    if (dm->ADO_DB.openAs(accessLogin("full"), qEnvironmentVariable("TABEL_TEST_CODE_FULL")) !=
+        platform::LoginOutcome::Connected)
+        throw std::runtime_error("the full-access code in TABEL_TEST_CODE_FULL was refused");
     return dm;
 }
 

@@ -19,14 +19,14 @@ has share/icons/hicolor/64x64/apps/tabel.png
 has share/tabel/sql/README.md
 has share/tabel/standalone-demo/README.md
 has share/tabel/standalone-demo/demo.sql
-# Every schema file: what a deployment applies among the database files, the stand-in apart.
-for f in "$source"/data/sql/*.sql; do
-    name=$(basename "$f")
-    case "$name" in
-        *standin*) has "share/tabel/standalone-demo/$name" ;;
-        *) has "share/tabel/sql/$name" ;;
-    esac
+# Every migration among the database files, the stand-in apart; the settings file, all commented.
+for f in "$source"/data/migrations/*.sql; do
+    has "share/tabel/sql/$(basename "$f")"
 done
+for f in "$source"/data/standin/*.sql; do
+    has "share/tabel/standalone-demo/$(basename "$f")"
+done
+grep -qxF "./etc/tabel/tabel.conf" <<<"$files" || fail "the package lacks /etc/tabel/tabel.conf"
 grep -E '^\./usr/share/tabel/sql/.*(standin|demo)' <<<"$files" && fail "the stand-in or the demo is among the deployable files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -42,6 +42,8 @@ grep -qx 'Name=Табель' "$desktop" || fail "the menu entry's name"
 grep -qx 'Categories=Office;' "$desktop" || fail "the menu entry's category"
 grep -qx 'Exec=tabel' "$desktop" || fail "the menu entry's command"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$scratch/root/usr/bin/tabel" --version)
-[[ $version =~ ^Табель\ \(build:\ [0-9]{8}\.[0-9]+\)$ ]] || fail "the installed program's version: $version"
+[[ $version =~ ^Табель\ \(build:\ [0-9]{8}\.[0-9]+\)$'\n'Схема\ базы\ данных:\ версия\ [0-9]+$ ]] ||
+    fail "the installed program's version: $version"
+grep -qvE '^[[:space:]]*(#|;|$|\[)' "$scratch/root/etc/tabel/tabel.conf" && fail "the settings file sets something"
 [ "$version" = "$("$build/tabel" --version)" ] || fail "the package holds another build than $build/tabel"
 echo "$(basename "$deb"): $version"

@@ -1,6 +1,7 @@
 // The platform layer against the real database: datasets, filters, transactions, errors, the grid adapter.
 #include "ChangedElsewhere.h"
 #include "Connection.h"
+#include "AccessCodes.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "DbGrid.h"
@@ -265,6 +266,7 @@ private slots:
     void failedStatementIsPreparedAnew()
     {
         db->exec("create table accounts_dep.scratch (id integer)");
+        db->exec("grant all on accounts_dep.scratch to tabel_full");
         db->exec("insert into accounts_dep.scratch values (1)");
         Dataset q(*conn, "select * from accounts_dep.scratch where id=:id");
         q.setParam("id", 1);
@@ -325,6 +327,7 @@ private slots:
     void inPlaceEditsDoNotOverwriteEachOther()
     {
         db->exec("create table accounts_dep.scratch (id serial primary key, master integer, a integer, b numeric(9,2))");
+        db->exec("grant all on accounts_dep.scratch, accounts_dep.scratch_id_seq to tabel_full");
         db->exec("insert into accounts_dep.scratch(master, a, b) values (1, 10, 1.50)");
         Connection other("platform_test_other");
         other.setConnectionString(db->connectionString());
@@ -369,6 +372,35 @@ private slots:
         conn->setConnectionString(reachable);
         q.open();
         QCOMPARE(q.toInt("one"), 1);
+    }
+
+    // A login with a password: a refused password changes nothing, the connection stays as it was; a server
+    // that cannot be reached is an error; an accepted one is the connection's login from then on, a reopen
+    // after a loss included.
+    void logsInAsAnotherLogin()
+    {
+        Connection start("login_test");
+        start.setConnectionString(QString("DATABASE=%1;SERVER=%2;PORT=5432;UID=sys;PWD=wexlobu")
+                                      .arg(db->name(), testing::socketDir()));
+        start.open();
+        const auto loginOf = [&] {
+            Dataset q(start, "select session_user as u");
+            q.open();
+            return q.text("u");
+        };
+        QCOMPARE(start.openAs("tabel_code_foreman", testing::accessCode("foreman") + "x"), LoginOutcome::Refused);
+        QCOMPARE(start.openAs("no_such_login", testing::accessCode("foreman")), LoginOutcome::Refused);
+        QCOMPARE(loginOf(), QString("sys"));
+        QCOMPARE(start.openAs("tabel_code_foreman", testing::accessCode("foreman")), LoginOutcome::Connected);
+        QCOMPARE(loginOf(), QString("tabel_code_foreman"));
+        QCOMPARE(start.params().user, QString("tabel_code_foreman"));
+        start.close();
+        start.open();
+        QCOMPARE(loginOf(), QString("tabel_code_foreman"));
+
+        Connection away("login_away");
+        away.setConnectionString("DATABASE=kovra_erp;SERVER=/nonexistent/socket;PORT=5432;UID=sys;PWD=wexlobu");
+        QVERIFY_THROWS_EXCEPTION(DbError, away.openAs("tabel_code_foreman", testing::accessCode("foreman")));
     }
 
     void sessionRunsWithoutJit()

@@ -1,5 +1,6 @@
 // The report selection and the printed reports on a small shop whose totals are worked out by hand.
 #include "AppHarness.h"
+#include "AccessCodes.h"
 #include "Clock.h"
 #include "Office.h"
 #include "RadioGroup.h"
@@ -200,7 +201,7 @@ private slots:
     void periodReportsFromTheScreen()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             QCOMPARE(f->DTPicker1->date(), March);
             QCOMPARE(f->DTPicker2->date(), April);
             for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
@@ -260,7 +261,7 @@ private slots:
     void productKindFilterLimitsRowsAndTotals()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             f->RadioGroup1->item(2)->click(); // "Заготовки"
             click(f->Button4);
             f->RadioGroup1->item(1)->click(); // "Готовая продукция"
@@ -281,7 +282,7 @@ private slots:
     void emptyPeriodGivesOnePageAndAnEmptyExport()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             f->DTPicker1->setDate(March);
             f->DTPicker2->setDate(March);
             for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3, f->Button6})
@@ -306,7 +307,7 @@ private slots:
     void exportReadsBackFromTheWorkbook()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
             QVERIFY(!f->XLS_Rep.isOpen());
@@ -341,7 +342,7 @@ private slots:
     {
         AppHarness app(*db);
         office::setWorkbookOpener([](const QString &) { return false; });
-        fromMenu(app, "9583", [&](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [&](TForm18 *f) {
             click(f->Button6);
             QCOMPARE(f->Button6->text(), QString("Excel (4 из 4)"));
         });
@@ -353,7 +354,7 @@ private slots:
     void failedExportClosesItsQueryAndALaterOneReadsTheNewChoice()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             const QString folder = office::exportFolder();
             office::setExportFolder("/proc/no-such-folder");
             click(f->Button6);
@@ -381,7 +382,7 @@ private slots:
         const int namesake = db->addWorker("Абрамов А.А.");
         shop->entry(namesake, 601, "2024-03-05", 1, 0, "1.5", 0);
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             click(f->Button4);
             click(f->Button1);
         });
@@ -398,7 +399,7 @@ private slots:
     void savedPdfNamesTheReportAndItsPeriod()
     {
         AppHarness app(*db);
-        fromMenu(app, "9583", [](TForm18 *f) { click(f->Button3); });
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) { click(f->Button3); });
         previewReport(Form15->prepareMonth(3, 2024));
         const QList<ReportDocument> &docs = app.dialogs->previews;
         QCOMPARE(docs.size(), 2);
@@ -453,7 +454,7 @@ private slots:
     void printedLayoutsKeepEveryTextWholeAndApart()
     {
         const auto printAll = [](AppHarness &app, const QDate &from, const QDate &to) {
-            fromMenu(app, "9583", [&](TForm18 *f) {
+            fromMenu(app, testing::accessCode("full2"), [&](TForm18 *f) {
                 f->DTPicker1->setDate(from);
                 f->DTPicker2->setDate(to);
                 for (QPushButton *b : {f->Button4, f->Button2, f->Button1, f->Button3})
@@ -519,7 +520,7 @@ private slots:
         AppHarness app(*db);
         Clock::set(QDateTime(today, QTime(12, 0)));
         QDate shownFrom, shownTo;
-        fromMenu(app, "9583", [&](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [&](TForm18 *f) {
             shownFrom = f->DTPicker1->date();
             shownTo = f->DTPicker2->date();
         });
@@ -533,10 +534,10 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("enabled"); // Button1..Button6 and RadioGroup1, 1 enabled
         QTest::addColumn<int>("kind");
-        QTest::newRow("reporting") << "qutrev" << "1111111" << 0;
-        QTest::newRow("foreman") << "hobvelz" << "0010101" << 0;
-        QTest::newRow("warehouse") << "prumf" << "0010100" << 1;
-        QTest::newRow("full access") << "61730428" << "1111111" << 0;
+        QTest::newRow("reporting") << testing::accessCode("reporting") << "1111111" << 0;
+        QTest::newRow("foreman") << testing::accessCode("foreman") << "0010101" << 0;
+        QTest::newRow("warehouse") << testing::accessCode("warehouse") << "0010100" << 1;
+        QTest::newRow("full access") << testing::accessCode("full") << "1111111" << 0;
         QTest::newRow("wrong code") << "PRUMF" << "1111111" << 0;
     }
     void roleRestrictions()
@@ -638,7 +639,7 @@ private slots:
         timesheet.setParam("date2", April);
         QCOMPARE(column(timesheet, "fio"), russian);
         previewReport(Form15->prepareMonth(3, 2024));
-        fromMenu(app, "9583", [](TForm18 *f) {
+        fromMenu(app, testing::accessCode("full2"), [](TForm18 *f) {
             click(f->Button4);
             click(f->Button1);
         });

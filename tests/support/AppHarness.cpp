@@ -1,6 +1,9 @@
 #include "AppHarness.h"
 
+#include "AccessCodes.h"
+
 #include "AccessRoles.h"
+#include "Connection.h"
 #include "Locale.h"
 #include "Screens.h"
 #include "ScreenTesting.h"
@@ -27,6 +30,10 @@ AppHarness::AppHarness(const QStringList &args, BuildNumber build)
     createScreens(args);
     // Let the login window's activation (the build guard, the caption) run.
     QApplication::processEvents();
+    // A screen a test opens without going through the login window works as full access does; the login
+    // window, when a test uses it, logs in anew with the code it is given.
+    if (!ended() && DataModule6 && DataModule6->ADO_DB.isOpen())
+        DataModule6->ADO_DB.openAs(accessLogin("full2"), accessCode("full2"));
 }
 
 AppHarness::~AppHarness()
@@ -44,7 +51,7 @@ void AppHarness::login(const QString &code, std::function<void(TForm1 *)> whileJ
 
 void inJournal(AppHarness &app, std::function<void(TForm1 *)> script)
 {
-    app.login(FullCodes[1], std::move(script));
+    app.login(accessCode("full2"), std::move(script));
 }
 
 void queueWorkerPick(ScreenHarness &app, int worker, WorkerPicker picker)

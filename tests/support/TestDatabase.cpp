@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "AccessCodes.h"
+#include "AccessRoles.h"
 #include "Startup.h"
 #include "Unit6.h"
 
@@ -20,8 +22,9 @@ QSqlDatabase connect(const QString &connectionName, const QString &database)
                                                              : QSqlDatabase::addDatabase("QPSQL", connectionName);
     db.setHostName(socketDir());
     db.setPort(5432);
-    db.setUserName(DatabaseUser);
-    db.setPassword(DatabasePassword);
+    // The tests' own superuser: it makes the tests' databases and plays the ERP and the administrator.
+    db.setUserName("tabel_test");
+    db.setPassword(qEnvironmentVariable("TABEL_TEST_ADMIN_PASSWORD"));
     db.setDatabaseName(database);
     if (!db.isOpen() && !db.open())
         throw std::runtime_error(("cannot connect to " + database + ": " + db.lastError().text()).toStdString());
@@ -65,15 +68,19 @@ TestDatabase::~TestDatabase()
     q.exec(QString("drop database if exists %1 with (force)").arg(name_));
 }
 
-QString TestDatabase::connectionString() const
+QString TestDatabase::connectionString(const QString &role) const
 {
-    return ::connectionString({"tabel", name_, socketDir()});
+    // The start-up's connection string with the role's login in place of the build check's.
+    QString text = ::connectionString({"tabel", name_, socketDir()});
+    text.replace(QString(";UID=%1;PWD=%2;").arg(BuildCheckLogin, BuildCheckPassword),
+                 QString(";UID=%1;PWD=%2;").arg(accessLogin(role), accessCode(role)));
+    return text;
 }
 
-std::unique_ptr<TDataModule6> TestDatabase::connectedDataModule() const
+std::unique_ptr<TDataModule6> TestDatabase::connectedDataModule(const QString &role) const
 {
     auto dm = std::make_unique<TDataModule6>();
-    dm->ADO_DB.setConnectionString(connectionString());
+    dm->ADO_DB.setConnectionString(connectionString(role));
     dm->ADO_DB.open();
     return dm;
 }

@@ -26,13 +26,15 @@ public:
     // The command line that starts the program on this database.
     QStringList programArgs() const { return {"tabel", name_, socketDir()}; }
 
-    // The program's connection string for this database.
-    QString connectionString() const;
+    // The program's connection string for this database, logged in with a role's code ("reporting",
+    // "foreman", "warehouse", "full").
+    QString connectionString(const QString &role = "full") const;
 
-    // A data module of its own connected to this database, as a workstation's would be.
-    std::unique_ptr<TDataModule6> connectedDataModule() const;
+    // A data module of its own connected to this database, as a workstation's would be after its login.
+    std::unique_ptr<TDataModule6> connectedDataModule(const QString &role = "full") const;
 
-    // Runs SQL on a connection of the test's own (not the program's); throws on failure.
+    // Runs SQL on a connection of the test's own (the tests' superuser, not the program's login); throws on
+    // failure.
     void exec(const QString &sql) const;
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString &sql) const;

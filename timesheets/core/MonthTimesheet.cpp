@@ -29,51 +29,17 @@ namespace {
 // The rebuild writes only what differs from the journal: a month already right costs no write, no history
 // record and no change notice to the other workstations.
 
-// The journal's rows (i_type 0, not the maintenance works') of a shift that has no entry in the month, and
-// those without a shift.
-const char *const DropIdleShiftRows = R"(delete from accounts_dep.h_tabel h where month=:month and year=:year and i_type=0
-and not exists (select 1 from accounts_dep.smena s where s.data>=:first and s.data<:next and s.smena=h.smena and s.w_id is not null))";
-
 // The shifts that have entries in the month (from :first, before :next); an entry without a worker or a
 // shift belongs to no timesheet row.
 const char *const MonthShifts = R"(select distinct smena from accounts_dep.smena where data>=:first and data<:next and smena is not null and w_id is not null order by smena)";
 
-// One shift's rows of the month at once: the hours of each day summed per worker and spread over d1..d31
-// ("wanted"); of the journal's rows each worker keeps one ("kept", the oldest), updated where a day differs;
-// the others go, and a worker without a row gets one.
-QString shiftRowsSql()
+// The number of timesheet rows a step of the rebuild deleted, changed or added.
+int rowsWritten(TDataModule6 &dm, const QString &sql, const Params &params)
 {
-    QStringList columns, days, current, set, from;
-    for (int day = 1; day <= 31; ++day) {
-        const QString d = QString("d%1").arg(day);
-        columns << d;
-        days << QString("max(tim) filter (where day=%1) as %2").arg(day).arg(d);
-        current << "h." + d;
-        set << QString("%1=w.%1").arg(d);
-        from << "w." + d;
-    }
-    return QString(R"(with days as (
-  select w_id, extract(day from data)::int as day, coalesce(sum(time),0) as tim
-  from accounts_dep.smena
-  where data>=:first and data<:next and smena=:smena and w_id is not null
-  group by w_id, data),
-wanted as (
-  select w_id, %2 from days group by w_id),
-kept as (
-  select distinct on (w_id) id, w_id from accounts_dep.h_tabel
-  where month=:month and year=:year and smena=:smena and i_type=0 and w_id in (select w_id from wanted)
-  order by w_id, id),
-dropped as (
-  delete from accounts_dep.h_tabel
-  where month=:month and year=:year and smena=:smena and i_type=0 and id not in (select id from kept)),
-changed as (
-  update accounts_dep.h_tabel h set %4
-  from kept k join wanted w using (w_id)
-  where h.id=k.id and (%3) is distinct from (%5))
-insert into accounts_dep.h_tabel(smena, w_id, month, year, %1)
-select :smena, w.w_id, :month, :year, %5
-from wanted w where w.w_id not in (select w_id from kept))")
-        .arg(columns.join(", "), days.join(", "), current.join(", "), set.join(", "), from.join(", "));
+    Dataset step(dm.ADO_DB, sql);
+    step.params() = params;
+    step.open();
+    return step.toInt("n");
 }
 
 } // namespace
@@ -101,7 +67,7 @@ DayKind dayKind(int year, int month, int day)
     return date.dayOfWeek() >= Qt::Saturday ? DayKind::Weekend : DayKind::Workday;
 }
 
-void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int, int)> &progress)
+int rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int, int)> &progress)
 {
     Params period;
     period.set("month", month);
@@ -116,17 +82,22 @@ void rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<voi
     shifts.open();
     const int steps = shifts.recordCount() + 1;
     progress(0, steps);
-    platform::execute(dm.ADO_DB, DropIdleShiftRows, period);
+    // The rows are written by the database's functions, which only the full-access group may call: the
+    // journal's rows of a shift without entries in the month go, then each shift's rows are made to agree.
+    Params yearMonth;
+    yearMonth.set("year", year);
+    yearMonth.set("month", month);
+    int written = rowsWritten(dm, "select accounts_dep.rebuild_month_drop_idle(:year, :month) as n", yearMonth);
     progress(1, steps);
-    static const QString ShiftRows = shiftRowsSql();
     int done = 1;
     for (shifts.first(); !shifts.eof(); shifts.next()) {
-        Params shift = period;
+        Params shift = yearMonth;
         shift.set("smena", shifts.toInt("smena"));
-        platform::execute(dm.ADO_DB, ShiftRows, shift);
+        written += rowsWritten(dm, "select accounts_dep.rebuild_month_shift(:year, :month, :smena) as n", shift);
         progress(++done, steps);
     }
     tx.commit();
+    return written;
 }
 
 bool exportMonthSummary(TDataModule6 &dm, int month, int year, const QString &heading,

@@ -1,3 +1,4 @@
+-- present when: to_regclass('accounts_dep.history') is not null
 -- History of changes: every insert, update and delete of journal entries,
 -- maintenance entries, timesheet rows, norms, operations, kinds, workers and
 -- closed months, recorded by triggers with when, from which workstation, under

@@ -1,3 +1,4 @@
+-- present when: to_regclass('accounts_dep.smena_w_id_data_idx') is not null
 -- Index on the journal by worker and date.
 --
 -- The piecework timesheet sums each worker's hours and pay of the month with

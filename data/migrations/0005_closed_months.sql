@@ -1,3 +1,4 @@
+-- present when: to_regclass('accounts_dep.closed_month') is not null
 -- Closed months: once a month's timesheet has gone to payroll, its journal
 -- entries, maintenance entries and timesheet rows stay as they were paid.
 --

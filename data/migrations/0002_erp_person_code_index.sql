@@ -1,3 +1,4 @@
+-- present when: to_regclass('cmn_contractor.person_s_code_t_id_idx') is not null
 -- Index on the ERP persons' code read as a number.
 --
 -- The journal finds a worker's name with

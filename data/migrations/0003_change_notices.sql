@@ -1,3 +1,4 @@
+-- present when: to_regproc('accounts_dep.change_notice') is not null
 -- Change notices: every workstation that shows a date of the journal, a date of
 -- the maintenance works or a month of the timesheet learns that another writer
 -- changed it, and re-reads what it shows.
