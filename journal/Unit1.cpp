@@ -329,7 +329,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress && gridKey(*static_cast<QKeyEvent *>(event)))
         return true;
-    if (event->type() == QEvent::Hide && watched != DateT && watched == DateT->calendarWidget()->window()) {
+    // Only a calendar closed over the shown journal: before the login the lists are not to be read (the
+    // start-up's login may not read them).
+    if (event->type() == QEvent::Hide && isVisible() && watched != DateT &&
+        watched == DateT->calendarWidget()->window()) {
         guarded([this] { DateTChange(); });
         return false;
     }
@@ -685,7 +688,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::keepUpWithOthers()
 {
     // An editor or list opened over the journal is left alone; the journal re-reads when it is active again.
-    if (!isTopScreen(this))
+    // Nor is a journal not shown yet: before the login its lists are not the start-up login's to read.
+    if (!isVisible() || !isTopScreen(this))
         return;
     keepingPlace(*DBGrid2, "id", [] {
         for (int n = 1; n <= 4; ++n)

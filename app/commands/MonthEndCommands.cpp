@@ -69,7 +69,7 @@ public:
             throw CommandFailure(SchemaMigrations::outdatedText());
         } catch (const platform::DbError &e) {
             throw CommandFailure("Подключение к БД отсутсвует!!! " + describeConnection(dm.ADO_DB.params()) + ": " +
-                                 serverMessage(e));
+                                 oneLine(e.serverText()));
         }
         if (role == Role::None)
             throw CommandFailure("Введены неверные данные.");

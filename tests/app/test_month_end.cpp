@@ -270,6 +270,36 @@ private slots:
                  qPrintable(shifted.err));
     }
 
+    // What a workstation would find: the connection, the schema's version against this build's need, the
+    // build guard; 1 when the workstation could not work.
+    void checkDatabaseSaysWhatItFinds()
+    {
+        const QStringList args{"--check-database", db->name(), socketDir()};
+        const Outcome fine = runWithoutDisplay(TABEL_PROGRAM, args, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(fine.exitCode == 0, qPrintable(fine.err));
+        QVERIFY2(fine.out.contains("пользователь sys — есть."), qPrintable(fine.out));
+        QVERIFY2(fine.out.contains(QRegularExpression(R"(Версия схемы базы данных: (\d+), программе нужна \1\.)")),
+                 qPrintable(fine.out));
+        QVERIFY2(fine.out.contains("допускается."), qPrintable(fine.out));
+
+        db->exec("delete from accounts_dep.schema_version where version = (select max(version) from "
+                 "accounts_dep.schema_version)");
+        const Outcome old = runWithoutDisplay(TABEL_PROGRAM, args, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(old.exitCode, 1);
+        QCOMPARE(old.err.trimmed(), QString("База данных не обновлена: выполните tabel --upgrade-database"));
+        // Nor does any command work on it.
+        const Outcome refused = run(*db, {"--rebuild-month", "--month", "03.2024"});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err.trimmed(), QString("База данных не обновлена: выполните tabel --upgrade-database"));
+
+        const Outcome away = runWithoutDisplay(TABEL_PROGRAM, {"--check-database", "kovra_erp", "/nonexistent/dir"},
+                                               QProcessEnvironment::systemEnvironment());
+        QCOMPARE(away.exitCode, 1);
+        QVERIFY2(away.err.startsWith("Подключение к БД отсутсвует!!! сервер /nonexistent/dir, порт 5432, база "
+                                     "kovra_erp, пользователь sys: "),
+                 qPrintable(away.err));
+    }
+
     void helpAndVersionNeedNoDatabase()
     {
         QProcess p;

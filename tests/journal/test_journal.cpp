@@ -301,7 +301,7 @@ private slots:
             QCOMPARE(shown(j->DBGrid2, "fio"), QStringList{"Иванов Иван Иванович"});
             QCOMPARE(j->DateT->date(), Wednesday);
         });
-        QCOMPARE(app.dialogs->errors, QStringList());
+        QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("\n")));
     }
 
     void deletionAskedNoChangesNothing()
