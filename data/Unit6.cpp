@@ -99,40 +99,6 @@ int TDataModule6::CheckExists(const QString &statement, const QString &message, 
     return 0;
 }
 
-bool TDataModule6::WriteUnlessExists(const QString &book, const QString &countSql, const QString &message,
-                                     const platform::Params &params, const std::function<void()> &write)
-{
-    bool taken = false;
-    {
-        platform::Transaction tx(ADO_DB);
-        platform::Params key;
-        key.set("book", book);
-        platform::execute(ADO_DB, "select pg_advisory_xact_lock(hashtext(:book))", key);
-        Control.close();
-        Control.setSql(countSql);
-        Control.params() = params;
-        Control.open();
-        taken = Control.toInt("cnt") > 0;
-        Control.close();
-        if (!taken) {
-            write();
-            tx.commit();
-        }
-    }
-    // Told after the transaction, so that nobody waits for the book while the message is open.
-    if (taken)
-        platform::errorBox(message);
-    return !taken;
-}
-
-QString TDataModule6::RowVersion(const QString &table, const QVariant &id)
-{
-    platform::Dataset row(ADO_DB, QString("select xmin::text as version from %1 where id=:id").arg(table));
-    row.setParam("id", id);
-    row.open();
-    return row.text("version");
-}
-
 QString TDataModule6::FixDecimal(const QString &number) const
 {
     int at = number.indexOf(',');
