@@ -14,25 +14,6 @@ bool isEmpty(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-bool isNumberType(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNumber(const QVariant &v)
 {
     return isNumberType(v.metaType());

@@ -29,22 +29,8 @@ QVariant DatasetReportSource::value(int row, const QString &field) const
     const QVariant v = dataset_.valueAt(row, field);
     if (v.isNull())
         return {};
-    switch (dataset_.fieldType(field).id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        // Decimals arrive exactly, as text; the report computes with them as numbers.
-        return v.toString().toDouble();
-    default:
-        return v;
-    }
+    // Decimals arrive exactly, as text; the report computes with them as numbers.
+    return isNumberType(dataset_.fieldType(field)) ? QVariant(v.toString().toDouble()) : v;
 }
 
 bool TableReportSource::hasField(const QString &field) const

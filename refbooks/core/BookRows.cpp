@@ -41,4 +41,19 @@ void requireNameFree(TDataModule6 &dm, const QString &book, const char *countSql
         throw platform::Refusal(taken);
 }
 
+void deleteUnlessUsed(TDataModule6 &dm, const char *usedSql, const char *deleteSql, const QVariant &id,
+                      const std::function<QString(int)> &refusal)
+{
+    platform::Params p;
+    p.set("id", id);
+    platform::Transaction tx(dm.ADO_DB);
+    Dataset used(dm.ADO_DB, usedSql);
+    used.params() = p;
+    used.open();
+    if (const int count = used.toInt("cnt"); count > 0)
+        throw platform::Refusal(refusal(count));
+    platform::execute(dm.ADO_DB, deleteSql, p);
+    tx.commit();
+}
+
 } // namespace Books

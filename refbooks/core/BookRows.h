@@ -39,4 +39,9 @@ void requireAsShown(TDataModule6 &dm, const char *lockedRead, const ShownRow &sh
 void requireNameFree(TDataModule6 &dm, const QString &book, const char *countSql, const platform::Params &params,
                      const QString &taken);
 
+// Deletes the row :id with `deleteSql` unless `usedSql` counts rows that still need it (field "cnt"): then
+// refuses with the text refusal(count) gives (a Refusal) and deletes nothing. Both in one transaction.
+void deleteUnlessUsed(TDataModule6 &dm, const char *usedSql, const char *deleteSql, const QVariant &id,
+                      const std::function<QString(int)> &refusal);
+
 } // namespace Books

@@ -55,19 +55,11 @@ void deleteKind(TDataModule6 &dm, int kind)
     // The maintenance works' entries name these two kinds themselves.
     if (DaySync::isMaintenanceKind(kind))
         throw platform::Refusal("Этот вид операции нужен хоз. работам: удалить его нельзя.");
-    Params p;
-    p.set("id", kind);
-    platform::Transaction tx(dm.ADO_DB);
-    platform::Dataset operations(dm.ADO_DB, KindOperations);
-    operations.params() = p;
-    operations.open();
-    if (const int count = operations.toInt("cnt"); count > 0) {
-        throw platform::Refusal(QString("Вид операции есть в расценках (%1). Удалить его нельзя: записи журнала по "
-                                        "этим операциям пропали бы из журнала и отчётов.")
-                                    .arg(count));
-    }
-    platform::execute(dm.ADO_DB, DeleteKind, p);
-    tx.commit();
+    Books::deleteUnlessUsed(dm, KindOperations, DeleteKind, kind, [](int operations) {
+        return QString("Вид операции есть в расценках (%1). Удалить его нельзя: записи журнала по этим операциям "
+                       "пропали бы из журнала и отчётов.")
+            .arg(operations);
+    });
 }
 
 } // namespace Kinds

@@ -45,19 +45,11 @@ void changeWorker(TDataModule6 &dm, const Books::ShownRow &shown, const Worker &
 
 void deleteWorker(TDataModule6 &dm, int worker)
 {
-    platform::Params p;
-    p.set("id", worker);
-    platform::Transaction tx(dm.ADO_DB);
-    platform::Dataset works(dm.ADO_DB, WorkerMaintenance);
-    works.params() = p;
-    works.open();
-    if (const int count = works.toInt("cnt"); count > 0) {
-        throw platform::Refusal(QString("У работника есть хоз. работы (%1). Удалить его нельзя: они пропали бы из "
-                                        "списка хоз. работ, а их часы остались бы в табеле.")
-                                    .arg(count));
-    }
-    platform::execute(dm.ADO_DB, DeleteWorker, p);
-    tx.commit();
+    Books::deleteUnlessUsed(dm, WorkerMaintenance, DeleteWorker, worker, [](int works) {
+        return QString("У работника есть хоз. работы (%1). Удалить его нельзя: они пропали бы из списка хоз. работ, а "
+                       "их часы остались бы в табеле.")
+            .arg(works);
+    });
 }
 
 } // namespace Workers
