@@ -43,8 +43,10 @@ using namespace testing;
 namespace {
 
 const QDate Wednesday(2024, 3, 6);
-// Long enough for a busy machine; every wait ends at its deadline instead of hanging the run.
+// Long enough for a busy machine; every wait ends at its deadline instead of hanging the run. A wait for
+// something the event loop brings is shorter: a failed one waits twice as long again for its message.
 constexpr int Deadline = 60000;
+constexpr int Soon = 20000;
 
 const QString Scripts = QString(SOURCE_DIR) + "/scripts/db";
 const QString Fixture = QString(SOURCE_DIR) + "/tests/support/db_fixture.sh";
@@ -274,7 +276,7 @@ private slots:
         connection.setConnectionString(db->connectionString().replace(primary + "," + standby, standby));
         try {
             connection.openAs(accessLogin("full2"), testing::accessCode("full2"));
-            QFAIL("logged in at a standby");
+            QFAIL("no failure where only a standby answers");
         } catch (const DbError &e) {
             QVERIFY2(e.serverText().startsWith("Нет соединения с основным сервером базы данных: " + standby),
                      qPrintable(e.serverText()));
@@ -362,7 +364,7 @@ private slots:
             QCOMPARE(cellsUnlikeTheirEntries(*db), 0);
 
             // The listener's connection comes back by itself; it hears of the journal's next save.
-            QTRY_COMPARE_WITH_TIMEOUT(listener->ADO_DB.serverHost(), standby, Deadline);
+            QTRY_COMPARE_WITH_TIMEOUT(listener->ADO_DB.serverHost(), standby, Soon);
             heard.clear();
             saveThroughTheEditor(app, j, kuznetsov, trimming, 3);
             QCOMPARE(app.dialogs->errors.size(), 1);
@@ -371,7 +373,7 @@ private slots:
                                                  [](const ChangeNotice &n) {
                                                      return n.table == "smena" && n.date == Wednesday;
                                                  }),
-                                     Deadline);
+                                     Soon);
             QCOMPARE(db->dayCell(kuznetsov, "smena", 1, Wednesday).toInt(), 5);
             QCOMPARE(cellsUnlikeTheirEntries(*db), 0);
             qInfo("%lld entries confirmed before the failure; the writer stopped with: %s",
