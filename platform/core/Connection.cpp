@@ -395,8 +395,14 @@ bool Connection::failedWith(const QSqlError &error)
 
 void Connection::reopenIfLost()
 {
-    if (depth_ == 0 && isLost())
-        open();
+    if (depth_ == 0 && isLost()) {
+        try {
+            open();
+        } catch (const DbError &e) {
+            // The user learns first that the connection is gone, then why no server takes it now.
+            throw DbError(ConnectionLostText + QString("\n") + e.serverText(), e.context());
+        }
+    }
 }
 
 // A search for a server that takes the lost connection, run on a thread of its own; the connection reads

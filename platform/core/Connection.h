@@ -77,7 +77,8 @@ public:
     // the next action outside a transaction then mends.
     bool failedWith(const QSqlError &error);
     // Before the first statement of an action: a lost connection is opened again. Inside a transaction it is
-    // not (what the transaction wrote is gone with it), and the statement reports the loss instead.
+    // not (what the transaction wrote is gone with it), and the statement reports the loss instead. A reopen
+    // that fails says the connection is lost, then why.
     void reopenIfLost();
     // For a connection lost while nobody acts on it (a listener's): looks for a server that takes it in the
     // background, without blocking the caller, and once one answered reopens there, that server first.
