@@ -344,14 +344,16 @@ private slots:
             QVERIFY(writer->wait(Deadline));
             // It was stopped by the failure, in the middle of its work.
             QVERIFY2(stoppedBy.contains(ConnectionLostText), qPrintable(stoppedBy));
-            failure = runScript(Scripts, {"promote", standby});
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-            // The journal's next action finds the session gone and says so; the one after works on the new
-            // primary.
+            // The journal's next action finds the session gone and says so; the build check of the journal's
+            // timer does not say it again. Once the standby is promoted, the next action works there.
             click(j->Button8);
             QCOMPARE(app.dialogs->errors.size(), 1);
             QVERIFY2(app.dialogs->errors[0].startsWith(ConnectionLostText), qPrintable(app.dialogs->errors[0]));
+            QMetaObject::invokeMethod(j->Timer1, "timeout", Qt::DirectConnection);
+            QCOMPARE(app.dialogs->errors.size(), 1);
+            failure = runScript(Scripts, {"promote", standby});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             click(j->Button8);
             QCOMPARE(app.dialogs->errors.size(), 1);
             QCOMPARE(DataModule6->ADO_DB.serverHost(), standby);
