@@ -230,6 +230,8 @@ void Connection::open()
                       QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
     }
     preferredHost_ = serverHost();
+    // A search for a server that was still running is of no use now.
+    search_.reset();
     applySessionSettings(db);
     depth_ = 0;
     rollbackOnly_ = false;

@@ -225,9 +225,14 @@ private slots:
     // the primary; without it, and for a command that writes, the standby is refused with the reason.
     void readingCommandsAtTheStandby()
     {
-        // A build number older than the program's, which a reading command at the standby cannot raise.
+        // A build number older than the program's, which a reading command cannot raise: a standby takes no
+        // writes, and with --read-only the primary takes none either.
         db->exec("update accounts_dep.ver set d=0, t=0");
         QVERIFY(standbyCaughtUp(primary, standby));
+        const Outcome atPrimary =
+            command({"--print-timesheet", "--month", "03.2024", "--out", file("t.pdf"), "--read-only"}, primary);
+        QVERIFY2(atPrimary.exitCode == 0 && !atPrimary.err.contains("резервного"), qPrintable(atPrimary.err));
+        QCOMPARE(db->count("select d from accounts_dep.ver"), 0);
         // Each report, and a line it must print.
         const QList<std::pair<QStringList, QString>> reports{
             {{"--print-report", "--report", "workers", "--month", "03.2024"}, "Иванов И.И."},
