@@ -54,9 +54,8 @@ TForm3::TForm3(QWidget *parent)
         {"massa", "Коробки", 80},
     });
     DBGrid1->setDataset(&DataModule6->Izdel);
-    DBGrid1->setMinimumSize(620, 420);
+    DBGrid1->setPreferredSize({620, 420});
     Button4 = buildListWindow(this, DBGrid1);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectSearch(this, DataModule6->Izdel, "marka", FieldFilter::Match::Prefix, SearchKeys::ArrowsMoveList);
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });

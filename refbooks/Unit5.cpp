@@ -22,9 +22,8 @@ TForm5::TForm5(QWidget *parent) : ListForm(parent)
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({{"fio", "ФИО", 300}, {"s_staffpos_hl", "Должность", 300}});
     DBGrid1->setDataset(&DataModule6->Workers);
-    DBGrid1->setMinimumSize(620, 420);
+    DBGrid1->setPreferredSize({620, 420});
     Button4 = buildListWindow(this, DBGrid1);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectSearch(this, DataModule6->Workers, "fio", FieldFilter::Match::Prefix,
                   SearchKeys::ArrowsMoveListOthersIgnored);
     onClick(Button1, [this] { Button1Click(); });

@@ -137,6 +137,8 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (text == "." || text == ",")
         Edit2->insert(".");
+    else
+        noteDroppedKey(Edit2, "В поле «Расценка» можно вводить только цифры и десятичную точку.");
     return true;
 }
 

@@ -23,7 +23,7 @@ TForm8::TForm8(QWidget *parent) : ListForm(parent)
     DBGrid1->setColumns({{"VID", "Операции", 340}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setDataset(&DataModule6->Vid_oper);
-    DBGrid1->setMinimumSize(360, 380);
+    DBGrid1->setPreferredSize({360, 380});
     Button4 = buildListWindow(this, DBGrid1);
     Edit1->setVisible(false);
     connectSearch(this, DataModule6->Vid_oper, "vid", FieldFilter::Match::Prefix,

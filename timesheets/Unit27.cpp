@@ -104,7 +104,7 @@ TForm27::TForm27(QWidget *parent)
       q_year(DataModule6->ADO_DB, sql::q_year)
 {
     Form27 = this;
-    // A fixed border without minimize and maximize, in the middle of the desktop.
+    // Without minimize and maximize, in the middle of the desktop; its border may be dragged.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QApplication::windowIcon());
@@ -113,7 +113,7 @@ TForm27::TForm27(QWidget *parent)
     DBGrid = timesheetGrid({moneyColumn("f_price", "Итого (р.)", 94),
                             totalColumn("i_time", "Итого (ч.)", 66, Qt::AlignCenter),
                             moneyColumn("average_price", "Цена часа (р.)", 108)});
-    DBGrid->setMinimumHeight(420);
+    DBGrid->setPreferredHeight(420);
 
     ComboBox1 = new QComboBox;
     ComboBox1->addItems(MonthNames);
@@ -131,9 +131,8 @@ TForm27::TForm27(QWidget *parent)
     panel->addWidget(Button8);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DBGrid);
+    layout->addWidget(DBGrid, 1);
     layout->addWidget(Panel5);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Both lists reload when the user picks in them (the year list when it closes on a year).
     for (QComboBox *box : {ComboBox1, static_cast<QComboBox *>(cb_year)})

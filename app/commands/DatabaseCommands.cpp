@@ -46,8 +46,12 @@ void openAs(platform::Connection &connection, const CommandOptions &o, const QSt
         else if (connection.openAs(user, password) == platform::LoginOutcome::Refused)
             throw CommandFailure("Сервер отклонил пароль: " + describeConnection(connection.params()) + ".");
     } catch (const platform::DbError &e) {
-        throw CommandFailure("Подключение к БД отсутсвует!!! " + describeConnection(connection.params()) + ": " +
-                             serverMessage(e));
+        platform::ConnectionParams tried = connection.params();
+        if (!user.isEmpty())
+            tried.user = user;
+        // The server's reason follows the first line: all of it, on one line.
+        throw CommandFailure("Подключение к БД отсутсвует!!! " + describeConnection(tried) + ": " +
+                             oneLine(e.serverText()));
     }
 }
 

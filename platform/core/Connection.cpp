@@ -62,7 +62,7 @@ QString describeConnection(const ConnectionParams &p)
     return QString("сервер %1, порт %2, база %3, пользователь %4")
         .arg(p.server.isEmpty() ? "localhost" : p.server)
         .arg(p.port)
-        .arg(p.database, p.user);
+        .arg(p.database, p.user.isEmpty() ? QString("по умолчанию") : p.user);
 }
 
 namespace {

@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +246,22 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
     setItemDelegate(new CellDelegate(this));
 }
 
+bool DbGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = visualRect(index);
+        // The cell's margins, as the style draws them.
+        if (index.isValid() && fontMetrics().horizontalAdvance(text) + 8 > cell.width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
@@ -301,7 +319,23 @@ void DbGrid::fitWidthToColumns()
     for (int c = 0; c < model_.columnCount(); ++c)
         if (!isColumnHidden(c))
             width += columnWidth(c);
-    setMinimumWidth(width);
+    setPreferredSize({width, preferred_.height()});
+}
+
+void DbGrid::setPreferredSize(const QSize &size)
+{
+    preferred_ = size;
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (preferred_.width() > 0)
+        hint.setWidth(preferred_.width());
+    if (preferred_.height() > 0)
+        hint.setHeight(preferred_.height());
+    return hint;
 }
 
 void DbGrid::followDataset(int row)

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 using namespace platform;
 using namespace refbooks_testing;
@@ -106,9 +107,12 @@ private slots:
                     QCOMPARE(groups, (QStringList{"Вагонка", "Двери", "Погонаж"}));
 
                     typeText(editor->Edit1, "  Плинтус 'Люкс' 40%_х3000 ");
-                    // The factor box takes digits and turns both decimal separators into a point.
+                    // The factor box takes digits and turns both decimal separators into a point; the key it
+                    // drops is told in a tip.
                     typeText(editor->Edit2, "0,1x25");
                     QCOMPARE(editor->Edit2->text(), QString("0.125"));
+                    QVERIFY(QToolTip::isVisible());
+                    QCOMPARE(QToolTip::text(), QString("В поле «Расценка» можно вводить только цифры и десятичную точку."));
                     click(editor->Button1);
                     QCOMPARE(app.dialogs->messages.size(), 1);
                     QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
