@@ -37,7 +37,12 @@ void createScreens(const QStringList &args)
                           Form23 = new TForm23;
                           Form23->show();
                       },
-                      CheckBuildVersion});
+                      // Every half minute; a connection known to be lost is left to be opened again (by the
+                      // live updates, or the user's next action) instead of being told of at every tick.
+                      [] {
+                          if (DataModule6 && !DataModule6->ADO_DB.isLost())
+                              CheckBuildVersion();
+                      }});
     if (platform::Program::terminationRequested())
         return;
     // The remaining windows, hidden, in the start-up order.

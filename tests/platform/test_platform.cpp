@@ -365,7 +365,9 @@ private slots:
                 q.open();
                 QFAIL("the statement ran without a server");
             } catch (const DbError &e) {
-                QVERIFY2(e.userText().contains("Нет соединения с сервером базы данных."), qPrintable(e.userText()));
+                QVERIFY2(e.userText().startsWith(ConnectionLostText) &&
+                             e.userText().contains("Нет соединения с сервером базы данных."),
+                         qPrintable(e.userText()));
             }
             QVERIFY(conn->isLost());
         }
