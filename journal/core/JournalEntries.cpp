@@ -298,7 +298,7 @@ Outcome returnToVersion(TDataModule6 &dm, qint64 version, const QDate &entered)
     const Version v = readVersion(dm, version);
     if (v.action != "U" || !v.before || !v.after)
         throw platform::Refusal("В истории нет такого изменения записи журнала.");
-    if (sameValues(*v.before, *v.after))
+    if (platform::sameAsShown(valuesOf(*v.before), valuesOf(*v.after)))
         throw platform::Refusal("Этим изменением менялась только отметка о приёмке: её ставят и снимают в журнале.");
     return updateEntry(dm, {v.id, *v.after, v.markAfter}, *v.before, entered, version);
 }
