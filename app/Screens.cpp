@@ -4,6 +4,7 @@
 #include "CheckBuildVersion.h"
 #include "EntryHistory.h"
 #include "ImportMenu.h"
+#include "MonthOverviewWindow.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -36,7 +37,12 @@ void createScreens(const QStringList &args)
                           Form23 = new TForm23;
                           Form23->show();
                       },
-                      CheckBuildVersion});
+                      // Every half minute; a connection known to be lost is left to be opened again (by the
+                      // live updates, or the user's next action) instead of being told of at every tick.
+                      [] {
+                          if (DataModule6 && !DataModule6->ADO_DB.isLost())
+                              CheckBuildVersion();
+                      }});
     if (platform::Program::terminationRequested())
         return;
     // The remaining windows, hidden, in the start-up order.
@@ -63,11 +69,13 @@ void createScreens(const QStringList &args)
     new TForm27;
     new TEntryHistory;
     new TChangeHistory;
+    new TMonthOverviewWindow;
     connectImportMenu();
 }
 
 void destroyScreens()
 {
+    delete MonthOverviewWindow;
     delete ChangeHistory;
     delete EntryHistory;
     delete Form27;

@@ -1,13 +1,16 @@
 #include "ChangeHistory.h"
 
 #include "AccessRoles.h"
+#include "DatePicker.h"
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
+#include "HistoryRestore.h"
 #include "Messages.h"
 #include "Unit6.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,15 +24,26 @@ TChangeHistory *ChangeHistory = nullptr;
 namespace {
 
 // One page of the changes of the period (from :first, before :next), newest first: the page's query (PagedRows)
-// chooses the rows, and only they get their texts. "changes" lists the values a change altered
-// ("time: 8 → 7"), or the values an added or deleted row held; at_us is the time of the change in
-// microseconds, which the next page starts before.
+// chooses the rows, and only they get their texts. "changes" holds the record for HistoryCaptions::changes:
+// the row before and after, and the names of the workers, products, operations, kinds and nomenclature groups
+// its ids refer to, as "column=id": name. at_us is the time of the change in microseconds, which the next
+// page starts before.
 const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.table_name, h.row_id, h.action,
-  (select string_agg(case h.action when 'U' then k || ': ' || coalesce(h.old_values->>k, '—') || ' → ' || coalesce(h.new_values->>k, '—')
-                     else k || ': ' || (coalesce(h.new_values, h.old_values)->>k) end, '; ' order by k)
-   from json_object_keys(coalesce(h.new_values, h.old_values)) k
-   where k <> 'id' and case h.action when 'U' then h.old_values->>k is distinct from h.new_values->>k
-                                     else coalesce(h.new_values, h.old_values)->>k is not null end) as changes,
+  json_build_object('table', h.table_name, 'action', h.action, 'old', h.old_values, 'new', h.new_values, 'names',
+    (select json_object_agg(x.k || '=' || x.v, x.name) from (
+       select distinct kv.key as k, kv.value as v,
+         case when kv.key in ('w_id', 'id_p') then (select p.fio from accounts_dep.person p where p.id = kv.value::bigint)
+              when kv.key = 'i_id' then (select i.marka from accounts_dep.izdel i where i.id = kv.value::bigint)
+              when kv.key = 'o_id' then (select concat_ws('; ', i.marka, vo.vid) from accounts_dep.oper o
+                                         left join accounts_dep.izdel i on i.id = o.i_id
+                                         left join accounts_dep.vid_oper vo on vo.id = o.vid where o.id = kv.value::bigint)
+              when kv.key = 'id_o' or (kv.key = 'vid' and h.table_name = 'oper')
+                then (select vo.vid from accounts_dep.vid_oper vo where vo.id = kv.value::bigint)
+              when kv.key = 'id_nom' then (select it.s_caption from cmn_classifier.item it where it.id = kv.value::bigint)
+         end as name
+       from (select * from json_each_text(h.old_values) union select * from json_each_text(h.new_values)) kv
+       where kv.key in ('w_id', 'id_p', 'i_id', 'o_id', 'id_o', 'vid', 'id_nom') and kv.value ~ '^[0-9]{1,18}$') x
+     where x.name is not null)) as changes,
   (extract(epoch from h.changed_at) * 1000000)::bigint as at_us
 from (%1) h
 order by h.changed_at desc, h.id desc)";
@@ -61,12 +75,8 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 {
     ChangeHistory = this;
     setWindowTitle("История изменений");
-    DTPicker1 = new QDateEdit;
-    DTPicker2 = new QDateEdit;
-    for (QDateEdit *d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd.MM.yyyy");
-    }
+    DTPicker1 = newDatePicker();
+    DTPicker2 = newDatePicker();
     ComboBox1 = new QComboBox;
     ComboBox1->addItem("Все таблицы", QString());
     for (const auto &[name, caption] : HistoryCaptions::tables())
@@ -87,16 +97,19 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({
+        {"id", "№", 60},
         {"changed", "Когда", 130},
         {"workstation", "Рабочее место", 110},
         {"role", "Роль", 110, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::role},
         {"table_name", "Таблица", 120, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::table},
         {"row_id", "Запись", 60},
         {"action", "Что сделано", 90, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::action},
-        {"changes", "Значения", 520},
+        {"changes", "Значения", 300, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::changes},
     });
     DBGrid1->setDataset(&Changes);
-    DBGrid1->setMinimumSize(1100, 420);
+    // The values take what room the window has.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setPreferredSize({1100, 420});
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel("с"));
@@ -109,14 +122,20 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     filters->addWidget(ComboBox3);
     filters->addWidget(Button1);
     filters->addStretch();
+    Restoring = new HistoryRestore::Buttons(
+        *this, Changes, [this] { return Changes.text("table_name"); }, [this] { return Changes.toInt("row_id"); },
+        [this] { Button1Click(); });
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Label1);
     bottom->addWidget(Button3);
+    bottom->addSpacing(12);
+    bottom->addWidget(Restoring->RestoreButton);
+    bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
     bottom->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(DBGrid1);
+    layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
 
     onClick(Button1, [this] { Button1Click(); });
@@ -195,3 +214,4 @@ void TChangeHistory::pageRead(int rows)
     Label1->setText(rows == PageRows ? QString("Показано изменений: %1, самые новые").arg(Changes.recordCount())
                                      : QString("Изменений за период: %1").arg(Changes.recordCount()));
 }
+

@@ -13,6 +13,10 @@ namespace platform {
 class DbGrid;
 }
 
+namespace HistoryRestore {
+class Buttons;
+}
+
 class TChangeHistory : public platform::Form {
     Q_OBJECT
 public:
@@ -33,6 +37,9 @@ public:
 
     // The changes read at a time.
     static constexpr int PageRows = 500;
+    // "Восстановить" the journal or maintenance entry the chosen deletion took away, "Вернуть как было" before
+    // the chosen change; for the roles the opener says may.
+    HistoryRestore::Buttons *Restoring;
 
     // Fills the workstation list and shows the changes of the period as chosen.
     void FormActivate() override;

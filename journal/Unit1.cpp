@@ -8,7 +8,9 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "CrewWalk.h"
+#include "DatePicker.h"
 #include "EntryHistory.h"
+#include "HistoryRestore.h"
 #include "Operations.h"
 #include "Program.h"
 #include "SchemaMigrations.h"
@@ -20,6 +22,8 @@
 #include "EntryRules.h"
 #include "JournalEntries.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewWindow.h"
 #include "Operations.h"
 #include "Startup.h"
 #include "Unit11.h"
@@ -45,10 +49,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace platform;
 
@@ -78,6 +86,25 @@ void mark(QWidget *w, const std::optional<QColor> &background, bool bold)
     f.setBold(bold);
     w->setFont(f);
 }
+
+// A shift's radio button that shows the keyboard focus on any background: the style's own mark is lost on
+// the chosen shift's green.
+class ShiftButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        painter.setPen(QPen(dark ? QColor(Qt::white) : palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
 
 } // namespace
 
@@ -146,14 +173,12 @@ void TForm1::buildWindow()
 {
     setWindowTitle("Табель");
 
-    RadioButton1 = new QRadioButton("Смена №1");
-    RadioButton2 = new QRadioButton("Смена №2");
-    RadioButton3 = new QRadioButton("Смена №3");
-    RadioButton4 = new QRadioButton("Переработка");
+    RadioButton1 = new ShiftButton("Смена №1");
+    RadioButton2 = new ShiftButton("Смена №2");
+    RadioButton3 = new ShiftButton("Смена №3");
+    RadioButton4 = new ShiftButton("Переработка");
     RadioButton1->setChecked(true);
-    DateT = new QDateEdit;
-    DateT->setCalendarPopup(true);
-    DateT->setDisplayFormat("dd.MM.yyyy");
+    DateT = newDatePicker();
     DateT->installEventFilter(this);
     CBox1 = new QCheckBox("Выходной");
 
@@ -185,7 +210,7 @@ void TForm1::buildWindow()
     });
     DBGrid2->setCellStyler(&TForm1::DBGrid2DrawColumnCell);
     DBGrid2->fitWidthToColumns();
-    DBGrid2->setMinimumHeight(420);
+    DBGrid2->setPreferredHeight(420);
 
     Button1 = new QPushButton("Добавить");
     Button2 = new QPushButton("Изменить");
@@ -207,9 +232,9 @@ void TForm1::buildWindow()
     buildMenu();
     layout->setMenuBar(MainMenu1);
     layout->addLayout(top);
-    layout->addWidget(DBGrid2);
+    // The grid takes what room the window has; the window may be as small as the screen needs.
+    layout->addWidget(DBGrid2, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     mark(RadioButton1, clGreen, true);
     for (QRadioButton *b : {RadioButton2, RadioButton3, RadioButton4})
@@ -221,7 +246,12 @@ void TForm1::buildWindow()
     // Close-up of the calendar: however it closes, a day clicked or not.
     DateT->calendarWidget()->window()->installEventFilter(this);
     connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
-    connect(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+    connect(DBGrid2, &DbGrid::rowDoubleClicked, this, [this] {
+        if (mayAccept())
+            guarded([this] { DBGrid2DblClick(); });
+        else
+            noteRefused("Отмечать приёмку", "двойной щелчок");
+    });
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
     onClick(Button8, [this] { Button8Click(); });
@@ -271,6 +301,12 @@ void TForm1::buildMenu()
     connect(CloseMonthAction, &QAction::triggered, this, [this] { guarded([this] { CloseMonthClick(); }); });
     connect(ReopenMonthAction, &QAction::triggered, this, [this] { guarded([this] { ReopenMonthClick(); }); });
     connect(ChangeHistoryAction, &QAction::triggered, this, [this] { guarded([this] { ChangeHistoryClick(); }); });
+
+    MonthOverviewAction = new QAction("Сводка месяца", reports);
+    reports->insertAction(ChangeHistoryAction, MonthOverviewAction);
+    connect(reports, &QMenu::aboutToShow, this,
+            [this] { MonthOverviewAction->setEnabled(mayOpenMonthOverview(AccessRole)); });
+    connect(MonthOverviewAction, &QAction::triggered, this, [this] { guarded([this] { MonthOverviewClick(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -305,6 +341,15 @@ void TForm1::reloadShiftQueries()
 
 void TForm1::FormActivate()
 {
+    if (std::exchange(activeSinceLogin_, true)) {
+        // Back from a window opened here: the date, the weekend box and the selected entry stay as the user
+        // left them, so that the next entry is written for the day chosen and a key acts on the entry chosen;
+        // the lists are read again for what that window changed.
+        keepingPlace(*DBGrid2, "id", [this] { reloadShiftQueries(); });
+        return;
+    }
+    describeKeys();
+    StatusBar1->clearMessage();
     DateT->setDate(Clock::today());
     if (isWeekend(Clock::today()))
         CBox1->setChecked(true);
@@ -313,6 +358,14 @@ void TForm1::FormActivate()
         DataModule6->shiftQuery(n).setFiltered(false);
     }
     reloadShiftQueries();
+    // The grid's keys (Insert, Enter, Space, Delete) work from the start.
+    DBGrid2->setFocus();
+}
+
+void TForm1::hideEvent(QHideEvent *event)
+{
+    activeSinceLogin_ = false;
+    Form::hideEvent(event);
 }
 
 void TForm1::DateTChange()
@@ -411,7 +464,6 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     SmenaQuery = &currentShiftQuery();
-    const int recNo = SmenaQuery->recNo();
     if (SmenaQuery->isEmpty())
         return;
     Dataset &row = *SmenaQuery;
@@ -443,8 +495,8 @@ void TForm1::Button2Click()
         editor.Edit5->setEnabled(false);
         editor.Label6->setEnabled(false);
     }
+    // Back in the journal, the changed entry stays selected (by its id: a new worker or date may move it).
     showModal(Form11);
-    SmenaQuery->setRecNo(recNo);
 }
 
 void TForm1::Button3Click()
@@ -467,7 +519,7 @@ void TForm1::Button3Click()
 
 void TForm1::DBGrid2DblClick()
 {
-    if (AccessRole == Role::Foreman)
+    if (!mayAccept())
         return;
     SmenaQuery = &currentShiftQuery();
     if (SmenaQuery->isEmpty())
@@ -567,6 +619,7 @@ void TForm1::HistoryButtonClick()
     if (q.isEmpty())
         return;
     EntryHistory->Versions.setParam("id", q.toInt("id"));
+    EntryHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(EntryHistory);
     EntryHistory->Versions.close();
 }
@@ -613,8 +666,18 @@ void TForm1::ChangeHistoryClick()
     const QDate date = DateT->date();
     ChangeHistory->DTPicker1->setDate(QDate(date.year(), date.month(), 1));
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
+    ChangeHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
+}
+
+void TForm1::MonthOverviewClick()
+{
+    if (!mayOpenMonthOverview(AccessRole))
+        return;
+    const QDate date = DateT->date();
+    MonthOverviewWindow->showMonth(date.year(), date.month());
+    showModal(MonthOverviewWindow);
 }
 
 void TForm1::addWorkingAids()
@@ -631,7 +694,8 @@ void TForm1::addWorkingAids()
     Button2->setToolTip("Изменить запись (Enter, F2)");
     Button3->setToolTip("Удалить запись (Delete)");
     Button8->setToolTip("Перечитать журнал (F5)");
-    DBGrid2->setToolTip("Пробел или двойной щелчок — отметить приёмку записи или снять её");
+    StatusBar1 = newStatusLine();
+    column->addWidget(StatusBar1);
 
     QMenu *journalMenu = new QMenu("Журнал", MainMenu1);
     MainMenu1->insertMenu(N2, journalMenu);
@@ -663,13 +727,51 @@ void TForm1::showTotals()
     TotalsLabel->setText(ShiftTotals::of(currentShiftQuery()).text());
 }
 
+bool TForm1::mayAccept() const
+{
+    return AccessRole != Role::Foreman;
+}
+
+void TForm1::describeKeys()
+{
+    // Only the keys of the role's buttons and rights.
+    QStringList keys;
+    if (Button1->isEnabled())
+        keys << "Insert — добавить запись";
+    if (Button2->isEnabled())
+        keys << "Enter или F2 — изменить запись";
+    if (Button3->isEnabled())
+        keys << "Delete — удалить запись";
+    if (mayAccept())
+        keys << "Пробел или двойной щелчок — отметить приёмку записи или снять её";
+    keys << "F5 — перечитать журнал";
+    DBGrid2->setToolTip(keys.join("\n"));
+}
+
+void TForm1::noteRefused(const QString &action, const QString &key)
+{
+    StatusBar1->showMessage(QString("%1 вашей роли не разрешено (%2).").arg(action, key), NoteShownFor);
+}
+
 bool TForm1::gridKey(const QKeyEvent &key)
 {
-    if (pressRecordKey(key, Button1, Button2, Button3))
+    if (pressRecordKey(key, Button1, Button2, Button3, [this, &key](const QPushButton *button) {
+            const QString name = key.key() == Qt::Key_Insert   ? "Insert"
+                                 : key.key() == Qt::Key_Delete ? "Delete"
+                                 : key.key() == Qt::Key_F2     ? "F2"
+                                                               : "Enter";
+            const QString action = button == Button1   ? "Добавлять записи"
+                                   : button == Button2 ? "Изменять записи"
+                                                       : "Удалять записи";
+            noteRefused(action, name);
+        }))
         return true;
     // Space accepts, as a double click does.
     if (key.key() == Qt::Key_Space && !(key.modifiers() & ~Qt::KeypadModifier)) {
-        guarded([this] { DBGrid2DblClick(); });
+        if (mayAccept())
+            guarded([this] { DBGrid2DblClick(); });
+        else
+            noteRefused("Отмечать приёмку", "Пробел");
         return true;
     }
     return false;
@@ -680,6 +782,12 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         if (Button8->isEnabled())
             Button8->click();
+        return;
+    }
+    // Esc, pressed once too often after closing a window, must not end the program unasked; Enter keeps it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (messageBox("Выйти из программы?", "Выход", MsgIcon::Question, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes)
+            Button4Click();
         return;
     }
     Form::keyPressEvent(event);
@@ -729,8 +837,4 @@ void TForm1::RepeatCrewClick()
                        MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             break;
     }
-    // Each editor's closing brought the journal back to today; the walk's date is what the user works on.
-    DateT->setDate(date);
-    CBox1->setChecked(weekend);
-    reloadShiftQueries();
 }

@@ -13,12 +13,14 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class QTimer;
 
 namespace platform {
@@ -94,6 +96,9 @@ public:
     void ReopenMonthClick();
     // The history of changes, preset to the journal date's month.
     void ChangeHistoryClick();
+    // "Сводка месяца" of the journal date's month, for the roles that may see it.
+    QAction *MonthOverviewAction = nullptr;
+    void MonthOverviewClick();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 
@@ -102,6 +107,8 @@ public:
 
     // Totals of the shown shift under the grid.
     QLabel *TotalsLabel = nullptr;
+    // Notes on what a key did not do, at the foot of the window.
+    QStatusBar *StatusBar1 = nullptr;
     // Changes other workstations make to the shown date's entries.
     platform::ChangeWatch *JournalChanges = nullptr;
     // "Повторить бригаду": the previous working day's entries of the shift, one by one in the editor.
@@ -121,12 +128,22 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    // Whether the journal has been active since the login showed it: only its first activation opens on today.
+    bool activeSinceLogin_ = false;
 
     // Totals, keys, live updates and the crew walk, added to the window the constructor built.
     void addWorkingAids();
     void showTotals();
     // The journal's keys in the grid; true when the key was one of them.
     bool gridKey(const QKeyEvent &key);
+    // Whether the role may mark entries accepted (all who see the list but the foreman).
+    bool mayAccept() const;
+    // The grid's tip: the keys of the role shown.
+    void describeKeys();
+    // Tells on the status line that the role may not do the action a key or the mouse asked for.
+    void noteRefused(const QString &action, const QString &key);
+    static constexpr int NoteShownFor = 10000; // ms
 };
 
 extern TForm1 *Form1;

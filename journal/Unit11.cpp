@@ -2,9 +2,11 @@
 
 #include "Clock.h"
 #include "CrewWalk.h"
+#include "DatePicker.h"
 #include "Operations.h"
 #include "EditorWindow.h"
 #include "EntryRules.h"
+#include "LiveReread.h"
 #include "Messages.h"
 #include "Unit1.h"
 #include "Unit4.h"
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -39,10 +40,10 @@ QLineEdit *readOnlyBox()
     return e;
 }
 
-QLineEdit *digitsBox(QObject *parent)
+QLineEdit *digitsBox(const QString &caption)
 {
     auto *e = new QLineEdit;
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), parent));
+    digitsOnly(e, caption);
     return e;
 }
 
@@ -58,13 +59,11 @@ TForm11::TForm11(QWidget *parent) : Form(parent)
     Edit1->setMinimumWidth(320);
     Button3 = pickerButton();
     Button4 = pickerButton();
-    Edit3 = digitsBox(this);
-    Edit6 = digitsBox(this);
-    Edit5 = digitsBox(this);
-    Edit4 = digitsBox(this);
-    DTimeP = new QDateEdit;
-    DTimeP->setCalendarPopup(true);
-    DTimeP->setDisplayFormat("dd.MM.yyyy");
+    Edit3 = digitsBox(EntryRules::Quantity.caption);
+    Edit6 = digitsBox(EntryRules::Hours.caption);
+    Edit5 = digitsBox(EntryRules::Colour.caption);
+    Edit4 = digitsBox(EntryRules::Rejects.caption);
+    DTimeP = newDatePicker();
     Edit8 = readOnlyBox();
     Edit7 = readOnlyBox();
     Edit9 = readOnlyBox();
@@ -132,10 +131,38 @@ TForm11::~TForm11()
 
 void TForm11::FormActivate()
 {
+    // Back from a picker the handler that opened it moves on; only the opening starts at the worker.
+    if (std::exchange(opened_, true))
+        return;
     if (std::exchange(startAtQuantity_, false))
-        Edit3->setFocus();
+        focusForTyping(Edit3);
     else
         Button3->setFocus();
+}
+
+void TForm11::moveOnFrom(QWidget *picker)
+{
+    // The controls in the order they are filled in, each with whether it still waits for a value; a box
+    // holding the "0" put in for it waits for the number the user types over it.
+    const auto waits = [](const QLineEdit *box) { return box->text().trimmed().isEmpty() || box->text() == "0"; };
+    const QList<QPair<QWidget *, bool>> order = {
+        {Button3, Edit1->text().isEmpty()},
+        {Button4, Edit2->text().isEmpty()},
+        {Edit3, waits(Edit3)},
+        {Edit6, waits(Edit6)},
+        {Edit5, Edit5->isEnabled() && Edit5->text().trimmed().isEmpty()},
+    };
+    int from = 0;
+    while (from < order.size() && order[from].first != picker)
+        ++from;
+    // A picker left without a choice keeps the focus.
+    for (int i = from; i < order.size(); ++i)
+        if (order[i].second) {
+            focusForTyping(order[i].first);
+            return;
+        }
+    // Nothing left to fill in: the next control, as Tab would give it.
+    focusForTyping(from + 1 < order.size() ? order[from + 1].first : Button1);
 }
 
 bool TForm11::eventFilter(QObject *watched, QEvent *event)
@@ -158,6 +185,7 @@ bool TForm11::eventFilter(QObject *watched, QEvent *event)
 void TForm11::Button3Click()
 {
     Form5->openAsPicker(1, [this](const Dataset &workers) { workerPicked(workers); });
+    moveOnFrom(Button3);
 }
 
 void TForm11::Button4Click()
@@ -167,6 +195,7 @@ void TForm11::Button4Click()
                         [this](const OperationChoice &choice) { operationPicked(choice); });
     applyColourRule();
     Edit6Exit();
+    moveOnFrom(Button4);
 }
 
 void TForm11::Edit6Exit()
@@ -211,6 +240,7 @@ void TForm11::DTimePChange()
 void TForm11::hideEvent(QHideEvent *event)
 {
     pickedInThisOpening_ = false;
+    opened_ = false;
     Form::hideEvent(event);
 }
 
@@ -281,11 +311,9 @@ void TForm11::Button1Click()
         return;
     }
 
+    // The journal's list read again, on the entry changed, or for a new entry on the one selected before.
     Dataset &list = Form1->currentShiftQuery();
-    const int recNo = list.recNo();
-    list.reopen();
-    if (recNo >= 1 && list.recordCount() >= recNo)
-        list.setRecNo(recNo);
+    reopenAt(list, "id", Tag == 1 ? list.value("id") : Original.id);
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->clear();

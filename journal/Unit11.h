@@ -72,6 +72,11 @@ protected:
 private:
     // The next activation starts at the quantity (a prefilled entry) instead of the worker.
     bool startAtQuantity_ = false;
+    // Whether this opening's first activation has run: a later one is the return from a picker.
+    bool opened_ = false;
+    // After a pick: the focus on the next control still waiting for a value, so that what the user types
+    // next lands there.
+    void moveOnFrom(QWidget *picker);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Whether the operation was picked since the editor opened, so that Price follows the entry's date.
     bool pickedInThisOpening_ = false;

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -67,7 +66,7 @@ TForm24::TForm24(QWidget *parent) : Form(parent), type_work(DataModule6->ADO_DB,
     cb_type_work->setMinimumWidth(150);
     cb_type_work->setSource(&type_work, "id", "vid");
     Edit6 = new QLineEdit("0");
-    Edit6->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+    digitsOnly(Edit6, Hours.caption);
     Edit6->setFixedWidth(50);
     Edit6->setAlignment(Qt::AlignRight);
     Label8 = new QLabel("ч.    Цена");
@@ -120,12 +119,14 @@ TForm24::~TForm24()
 
 void TForm24::FormActivate()
 {
+    // On opening and back from a picker: the first thing still to choose, then the hours, ready to be typed
+    // over.
     if (WorkerId == 0)
         Button3->setFocus();
     else if (NomId == 0)
         Button4->setFocus();
     else
-        Edit6->setFocus();
+        focusForTyping(Edit6);
 }
 
 void TForm24::selectKind(int kind)

@@ -3,6 +3,7 @@
 #include "ChangeFeed.h"
 #include "ClosedMonths.h"
 #include "DaySync.h"
+#include "DatePicker.h"
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "LiveReread.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -49,15 +51,13 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
     });
     DBGrid1->setDataset(&fatigue);
     DBGrid1->fitWidthToColumns();
-    DBGrid1->setMinimumHeight(360);
+    DBGrid1->setPreferredHeight(360);
 
     Button5 = new QPushButton("Добавить");
     Button6 = new QPushButton("Изменить");
     Button7 = new QPushButton("Удалить");
     Button1 = new QPushButton("Расчитать ср.сд.");
-    DTPcker1 = new QDateEdit;
-    DTPcker1->setCalendarPopup(true);
-    DTPcker1->setDisplayFormat("dd.MM.yyyy");
+    DTPcker1 = newDatePicker();
     Button8 = new QPushButton("Выход");
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {Button5, Button6, Button7, Button1}) {
@@ -69,10 +69,11 @@ TForm25::TForm25(QWidget *parent) : Form(parent), fatigue(DataModule6->ADO_DB, E
     Button8->setAutoDefault(false);
     bottom->addWidget(Button8);
 
+    StatusBar1 = newStatusLine();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(StatusBar1);
 
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     connect(DTPcker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { DTPcker1Change(); }); });
@@ -187,6 +188,12 @@ void TForm25::Button7Click()
 
 void TForm25::Button1Click()
 {
-    MaintenanceWorks::recomputeAverageRates(*DataModule6, DTPcker1->date());
+    const int computed = MaintenanceWorks::recomputeAverageRates(*DataModule6, DTPcker1->date());
     rereadList();
+    const QString month = DTPcker1->date().toString("MM.yyyy");
+    StatusBar1->showMessage(computed == 0
+                                ? QString("За %1 нет записей по среднесдельной: рассчитывать нечего.").arg(month)
+                                : QString("Средняя сдельная расценка за %1 рассчитана: записей — %2.")
+                                      .arg(month)
+                                      .arg(computed));
 }

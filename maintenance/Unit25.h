@@ -8,6 +8,7 @@
 
 class QDateEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace platform {
 class DbGrid;
@@ -27,6 +28,8 @@ public:
     platform::DbGrid *DBGrid1;
     QPushButton *Button5, *Button6, *Button7, *Button1, *Button8;
     QDateEdit *DTPcker1;
+    // What "Расчитать ср.сд." did.
+    QStatusBar *StatusBar1;
 
     void FormActivate() override;
     void DTPcker1Change();

@@ -26,7 +26,7 @@ TForm26::TForm26(QWidget *parent) : ListForm(parent), item(DataModule6->ADO_DB, 
     DBGrid1->setColumns({{"s_caption", "Наименование", 360}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setDataset(&item);
-    DBGrid1->setMinimumSize(400, 380);
+    DBGrid1->setPreferredSize({400, 380});
 
     // A chooser only: the search box, "Выбрать" and "Выход"; nothing here adds, changes or deletes.
     Edit1 = new QLineEdit;
@@ -42,7 +42,6 @@ TForm26::TForm26(QWidget *parent) : ListForm(parent), item(DataModule6->ADO_DB, 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connectSearch(this, item, "s_caption", FieldFilter::Match::Prefix, SearchKeys::ArrowsMoveListOthersIgnored);
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);

@@ -54,9 +54,8 @@ TForm3::TForm3(QWidget *parent)
         {"massa", "Коробки", 80},
     });
     DBGrid1->setDataset(&DataModule6->Izdel);
-    DBGrid1->setMinimumSize(620, 420);
+    DBGrid1->setPreferredSize({620, 420});
     Button4 = buildListWindow(this, DBGrid1);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectSearch(this, DataModule6->Izdel, "marka", FieldFilter::Match::Prefix, SearchKeys::ArrowsMoveList);
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { Button2Click(); });
@@ -105,7 +104,7 @@ void TForm3::Button2Click()
     const int recNo = izdel.recNo();
     Form7->setWindowTitle("Изменение данных изделия");
     Form7->Tag = 2;
-    Form7->RowVersion = DataModule6->RowVersion("cmn_gds_and_srv.gds_and_srv", izdel.value("id"));
+    Form7->Shown = Products::shown(izdel);
     Form7->Edit1->setText(izdel.text("marka").trimmed());
     Form7->Edit2->setText(displayText(izdel.value("massa"), izdel.fieldType("massa")).trimmed());
     Form7->item.open();

@@ -35,12 +35,11 @@ TForm4::TForm4(QWidget *parent) : ListForm(parent), XLS_Rep(DataModule6->ADO_DB,
         {"oper_vid", "oper_vid", -1, Qt::AlignLeft | Qt::AlignVCenter, false},
     });
     DBGrid1->setDataset(&DataModule6->Oper);
-    DBGrid1->setMinimumSize(780, 440);
+    DBGrid1->setPreferredSize({780, 440});
     Button5 = new QPushButton("Excel");
     Button5->setAutoDefault(false);
     CheckBox1 = new QCheckBox("Цены");
     Button4 = buildListWindow(this, DBGrid1, {Button5, CheckBox1});
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectSearch(this, DataModule6->Oper, "marka", FieldFilter::Match::Contains,
                   SearchKeys::ArrowsMoveListOthersIgnored);
     // Blanks alone search for nothing: the whole list shows.

@@ -22,9 +22,8 @@ TForm5::TForm5(QWidget *parent) : ListForm(parent)
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({{"fio", "ФИО", 300}, {"s_staffpos_hl", "Должность", 300}});
     DBGrid1->setDataset(&DataModule6->Workers);
-    DBGrid1->setMinimumSize(620, 420);
+    DBGrid1->setPreferredSize({620, 420});
     Button4 = buildListWindow(this, DBGrid1);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectSearch(this, DataModule6->Workers, "fio", FieldFilter::Match::Prefix,
                   SearchKeys::ArrowsMoveListOthersIgnored);
     onClick(Button1, [this] { Button1Click(); });
@@ -70,8 +69,7 @@ void TForm5::Button2Click()
         Form2->Tag = 2;
         Form2->reopenLookups();
         Form2->Edit1->setText(workers.text("fio").trimmed());
-        Form2->WorkerId = workers.toInt("id");
-        Form2->RowVersion = DataModule6->RowVersion("accounts_dep.person", Form2->WorkerId);
+        Form2->Shown = Workers::shown(workers);
         Form2->showDepartment(workers.text("s_staffpos_hl"));
         showModal(Form2);
         workers.reopen(true);

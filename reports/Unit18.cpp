@@ -1,5 +1,6 @@
 #include "Unit18.h"
 
+#include "DatePicker.h"
 #include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "RadioGroup.h"
@@ -17,18 +18,6 @@ using namespace platform;
 
 TForm18 *Form18 = nullptr;
 
-namespace {
-
-QDateEdit *datePicker()
-{
-    auto *picker = new QDateEdit;
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat("dd.MM.yyyy");
-    return picker;
-}
-
-} // namespace
-
 TForm18::TForm18(QWidget *parent) : Form(parent), XLS_Rep(DataModule6->ADO_DB, sql::ProductionSummary)
 {
     Form18 = this;
@@ -42,13 +31,18 @@ TForm18::TForm18(QWidget *parent) : Form(parent), XLS_Rep(DataModule6->ADO_DB, s
     GroupBox1 = new QGroupBox("Период отбора");
     Label1 = new QLabel("с");
     Label2 = new QLabel("по");
-    DTPicker1 = datePicker();
-    DTPicker2 = datePicker();
+    DTPicker1 = newDatePicker();
+    DTPicker2 = newDatePicker();
     auto *period = new QGridLayout(GroupBox1);
     period->addWidget(Label1, 0, 0);
     period->addWidget(DTPicker1, 0, 1);
     period->addWidget(Label2, 1, 0);
     period->addWidget(DTPicker2, 1, 1);
+    // The reports take the entries before the second date; the printed title names both dates all the same.
+    Label3 = new QLabel("не включая");
+    DTPicker2->setToolTip("Отчеты берут записи до этого дня: сам этот день в период не входит.");
+    Label3->setToolTip(DTPicker2->toolTip());
+    period->addWidget(Label3, 1, 2);
 
     Button4 = new QPushButton("Отчет по рабочим");
     Button2 = new QPushButton("Отчет по продукции");

@@ -24,6 +24,8 @@ public:
     platform::RadioGroup *RadioGroup1;
     QGroupBox *GroupBox1;
     QLabel *Label1, *Label2;
+    // Beside the second date: that day itself is not in the period.
+    QLabel *Label3;
     QDateEdit *DTPicker1, *DTPicker2;
     QPushButton *Button4, *Button2, *Button1, *Button3, *Button6, *Button5;
 

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,7 +40,7 @@ DbGrid *shiftTimesheetGrid()
                                    .alignment = Qt::AlignCenter,
                                    .background = TotalsBackground,
                                    .bold = true}});
-    grid->setMinimumHeight(360);
+    grid->setPreferredHeight(360);
     return grid;
 }
 
@@ -74,7 +75,7 @@ TForm19::TForm19(QWidget *parent)
     PB->hide();
     TabSheet1 = new QWidget;
     auto *first = new QVBoxLayout(TabSheet1);
-    first->addWidget(DBGrid1);
+    first->addWidget(DBGrid1, 1);
     auto *tools = new QHBoxLayout;
     tools->addWidget(Button1);
     tools->addWidget(PB, 1);
@@ -110,10 +111,11 @@ TForm19::TForm19(QWidget *parent)
     for (QPushButton *b : {Button1, Button2, Button4, Button5, Button6})
         b->setAutoDefault(false);
 
+    StatusBar1 = newStatusLine();
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(PageControl1, 1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(StatusBar1);
 
     // The lists change the month only when the user picks in them, not when the opener sets them.
     for (QComboBox *box : {ComboBox1, ComboBox2})
@@ -232,11 +234,13 @@ void TForm19::Button1Click()
     const int month = chosenMonth();
     const int year = chosenYear();
     DataModule6->closeTimesheetQueries();
+    StatusBar1->clearMessage();
     PB->setRange(0, 1);
     PB->setValue(0);
     PB->show();
+    int written = 0;
     try {
-        rebuildMonth(*DataModule6, month, year, [this](int done, int steps) {
+        written = rebuildMonth(*DataModule6, month, year, [this](int done, int steps) {
             PB->setRange(0, steps);
             PB->setValue(done);
         });
@@ -251,6 +255,7 @@ void TForm19::Button1Click()
     }
     openShifts();
     PB->hide();
+    StatusBar1->showMessage(rebuildNote(year, month, written));
 }
 
 void TForm19::Button2Click()

@@ -10,6 +10,7 @@
 class QComboBox;
 class QProgressBar;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 
@@ -31,6 +32,8 @@ public:
     QPushButton *Button1, *Button2, *Button4, *Button5, *Button6;
     QProgressBar *PB;
     QComboBox *ComboBox1, *ComboBox2;
+    // What "Перестроить" did.
+    QStatusBar *StatusBar1;
 
     void FormActivate() override;
     // Reloads the three shifts for the chosen month and colours their day columns.

@@ -4,7 +4,7 @@
 #include "Locale.h"
 #include "MonthEndCommands.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -20,14 +20,16 @@ const CommandLineCommand Commands[] = {
      "сменить код доступа роли (reporting, foreman, warehouse, full, full2); от имени администратора БД",
      setCodeCommand},
     {"--rebuild-month", "--month МЕСЯЦ [база сервер]", "перестроить табель месяца по журналу", rebuildMonthCommand},
-    {"--print-report", "--report ОТЧЕТ ПЕРИОД [--kind ВИД] --out ФАЙЛ.pdf [база сервер]",
+    {"--print-report", "--report ОТЧЕТ ПЕРИОД [--kind ВИД] --out ФАЙЛ.pdf [--read-only] [база сервер]",
      "отчет за период в PDF", printReportCommand},
-    {"--print-timesheet", "--month МЕСЯЦ --out ФАЙЛ.pdf [база сервер]", "табель месяца в PDF", printTimesheetCommand},
-    {"--export-timesheet", "--month МЕСЯЦ --out ФАЙЛ.xlsx [база сервер]", "сводный табель месяца в Excel",
+    {"--print-overview", "--month МЕСЯЦ --out ФАЙЛ.pdf [--read-only] [база сервер]",
+     "сводка месяца (цифры и графики) в PDF", printOverviewCommand},
+    {"--print-timesheet", "--month МЕСЯЦ --out ФАЙЛ.pdf [--read-only] [база сервер]", "табель месяца в PDF", printTimesheetCommand},
+    {"--export-timesheet", "--month МЕСЯЦ --out ФАЙЛ.xlsx [--read-only] [база сервер]", "сводный табель месяца в Excel",
      exportTimesheetCommand},
-    {"--export-production", "ПЕРИОД [--kind ВИД] --out ФАЙЛ.xlsx [база сервер]", "сводка по продукции в Excel",
+    {"--export-production", "ПЕРИОД [--kind ВИД] --out ФАЙЛ.xlsx [--read-only] [база сервер]", "сводка по продукции в Excel",
      exportProductionCommand},
-    {"--export-prices", "--out ФАЙЛ.xlsx [база сервер]", "прайс-лист операций в Excel", exportPricesCommand},
+    {"--export-prices", "--out ФАЙЛ.xlsx [--read-only] [база сервер]", "прайс-лист операций в Excel", exportPricesCommand},
     {"--import-legacy", "[база сервер]",
      "перенести данные прежней базы (источники данных ODBC «Tabel» и «Tabel_PgSQL»)", importLegacyCommand},
 };
@@ -42,9 +44,14 @@ void printUsage(QTextStream &stream)
            << AccessCodeVariable << R"(;
 команда разрешена тем же ролям, что и на экране; перенос данных прежней базы — только с полным доступом.
 ОТЧЕТ: workers (по рабочим), products (по продукции), workers-detail, products-detail (детальные).
-ПЕРИОД: --from ДАТА --to ДАТА (вторая дата не входит в период, как на экране) или --month МЕСЯЦ.
+ПЕРИОД: --from ДАТА --to ДАТА или --month МЕСЯЦ. Дата --to в период не входит (как на экране отчетов):
+отчет за март — --from 01.03.2024 --to 01.04.2024.
 ДАТА: ДД.ММ.ГГГГ или ГГГГ-ММ-ДД; МЕСЯЦ: ММ.ГГГГ или ГГГГ-ММ.
+СЕРВЕР: имя машины или папка сокета сервера; несколько через запятую пробуются по порядку, и работа идет
+на основном (тот, что принимает запись).
 ВИД продукции: all (все, по умолчанию), finished (готовая продукция), blanks (заготовки).
+--read-only: только чтение, с резервного сервера из списка, если он отвечает, чтобы не нагружать основной;
+команды, которые пишут, выполняются только на основном сервере.
 Ход работы и причина отказа пишутся в поток ошибок. Код возврата: 0 — сделано, 1 — не сделано,
 2 — ошибка в командной строке.)"
            << Qt::endl;
@@ -59,7 +66,8 @@ bool isCommandLineCommand(int argc, char *argv[])
 
 int runCommandLine(int argc, char *argv[])
 {
-    // Reports are painted and fonts measured without a display: no command ever shows a window.
+    // Reports are painted and fonts measured without a display: no command ever shows a window. The
+    // overview's charts are widgets, painted without being shown, so the application is a widget one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The error stream carries the command's progress and its reason to fail, not the toolkit's notes on
     // the environment (a cron job has no XDG_RUNTIME_DIR).
@@ -67,7 +75,7 @@ int runCommandLine(int argc, char *argv[])
         if (type == QtCriticalMsg || type == QtFatalMsg)
             QTextStream(stderr) << text << Qt::endl;
     });
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     platform::installWorkstationLocale();
     platform::installWorkstationTimeZone();
     QTextStream out(stdout);

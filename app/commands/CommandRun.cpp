@@ -24,7 +24,7 @@ public:
             showError(text);
         else
             err_ << oneLine(text) << Qt::endl;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
     }
     void showError(const QString &text) override { errors_ << oneLine(text); }
 

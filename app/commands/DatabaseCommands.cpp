@@ -29,12 +29,14 @@ QString stepName(const SchemaMigrations::Migration &m)
     return QString("%1_%2").arg(m.version, 4, 10, QChar('0')).arg(m.name);
 }
 
-// The connection of the settings, as the given login (an empty one: libpq's environment decides).
+// The connection of the settings, as the given login (an empty one: libpq's environment decides), at the
+// primary of a list of servers, as a workstation connects: the administrator's commands write, and the check
+// must find what the workstations find.
 void openAs(platform::Connection &connection, const CommandOptions &o, const QString &user,
             const QString &password)
 {
     const ConnectionSettings s = connectionSettings(o.positional());
-    connection.setConnectionString(QString("DATABASE=%1;SERVER=%2;PORT=%3;SSLmode=%4")
+    connection.setConnectionString(QString("DATABASE=%1;SERVER=%2;PORT=%3;SSLmode=%4;ReadOnly=0")
                                        .arg(s.database, s.server)
                                        .arg(s.port)
                                        .arg(s.sslMode));

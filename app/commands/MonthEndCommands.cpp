@@ -9,9 +9,12 @@
 #include "DbError.h"
 #include "LegacyImport.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewPage.h"
 #include "MonthTimesheet.h"
 #include "Office.h"
 #include "Operations.h"
+#include "PagePrint.h"
 #include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "ReportPrint.h"
@@ -45,6 +48,16 @@ QString commandCode(const CommandOptions &o)
     return trimmedCode(typed);
 }
 
+// A command that writes runs at the primary only, whatever the command line asks.
+CommandOptions writingCommandOptions(const QStringList &args, const QStringList &accepted)
+{
+    const CommandOptions o(args, accepted + QStringList{"--read-only"}, {"--read-only"});
+    if (o.has("--read-only"))
+        throw CommandLineError("Команда пишет в базу данных и выполняется только на основном сервере: --read-only "
+                               "для нее не подходит.");
+    return o;
+}
+
 void requireRole(bool allowed, const QString &what)
 {
     if (!allowed)
@@ -53,15 +66,17 @@ void requireRole(bool allowed, const QString &what)
 
 // The data module connected as a workstation connects, logged in with the access code as the login window
 // logs in, once the schema and the build version guard have let this build work; the screens' code finds
-// it through DataModule6. The role is what the database says the code's login may do.
+// it through DataModule6. The role is what the database says the code's login may do. A reading command
+// given --read-only takes a standby of the settings' list of servers when one answers, and writes nowhere.
 class Workstation {
 public:
-    explicit Workstation(const CommandOptions &o)
+    Workstation(const CommandOptions &o, QTextStream &err)
     {
         DataModule6 = &dm;
         const QString code = commandCode(o);
+        const ServerChoice choice = o.has("--read-only") ? ServerChoice::PreferStandby : ServerChoice::Primary;
         try {
-            dm.ADO_DB.setConnectionString(connectionString(o.positional()));
+            dm.ADO_DB.setConnectionString(connectionString(o.positional(), choice));
             dm.ADO_DB.open();
             SchemaMigrations::requireCurrentSchema(dm.ADO_DB);
             role = logInWithCode(dm.ADO_DB, connectionSettings(o.positional()).accessLogins, code);
@@ -75,6 +90,9 @@ public:
             throw CommandFailure("Введены неверные данные.");
         if (storedVersionRefuses(dm, currentBuildNumber()))
             throw CommandFailure("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
+        if (dm.ADO_DB.atStandby())
+            err << "Данные читаются с резервного сервера " << dm.ADO_DB.serverHost()
+                << ": записи последних секунд могут в них ещё не попасть." << Qt::endl;
     }
     ~Workstation() { DataModule6 = nullptr; }
     Workstation(const Workstation &) = delete;
@@ -204,19 +222,26 @@ std::function<void(int, int)> rowProgress(QTextStream &err)
     };
 }
 
+// Something of a month into the file of --out, for the roles allowed (what: what the others may not have).
+int monthCommand(const QStringList &args, QTextStream &err, bool (*allowed)(Role), const QString &what,
+                 const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+{
+    return runCommand(err, [&] {
+        const CommandOptions o(args, {"--month", "--out", "--code", "--read-only"}, {"--read-only"});
+        const CommandMonth m = requiredMonth(o);
+        const QString path = outputFile(o);
+        Workstation w(o, err);
+        requireRole(allowed(w.role), what);
+        work(w, m, path);
+        return 0;
+    });
+}
+
 // A month's timesheet into the file of --out: as the menu "Табель", for full access only.
 int timesheetCommand(const QStringList &args, QTextStream &err,
                      const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
 {
-    return runCommand(err, [&] {
-        const CommandOptions o(args, {"--month", "--out", "--code"});
-        const CommandMonth m = requiredMonth(o);
-        const QString path = outputFile(o);
-        Workstation w(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "табель");
-        work(w, m, path);
-        return 0;
-    });
+    return monthCommand(args, err, mayUseTimesheetsAndReferenceBooks, "табель", work);
 }
 
 } // namespace
@@ -232,15 +257,15 @@ int printVersion(const QStringList &, QTextStream &out, QTextStream &)
 int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
     return runCommand(err, [&] {
-        const CommandOptions o(args, {"--month", "--code"});
+        const CommandOptions o = writingCommandOptions(args, {"--month", "--code"});
         const CommandMonth m = requiredMonth(o);
-        Workstation w(o);
+        Workstation w(o, err);
         requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "перестроение табеля");
         const QString month = timesheets::monthTitle(m.year, m.month);
-        timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
+        const int written = timesheets::rebuildMonth(w.dm, m.month, m.year, [&](int done, int steps) {
             err << "Перестроение табеля, " << month << ": " << done << " из " << steps << Qt::endl;
         });
-        err << "Табель за " << month << " перестроен." << Qt::endl;
+        err << timesheets::rebuildNote(m.year, m.month, written) << Qt::endl;
         return 0;
     });
 }
@@ -248,12 +273,13 @@ int rebuildMonthCommand(const QStringList &args, QTextStream &, QTextStream &err
 int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
     return runCommand(err, [&] {
-        const CommandOptions o(args, {"--report", "--from", "--to", "--month", "--kind", "--out", "--code"});
+        const CommandOptions o(args, {"--report", "--from", "--to", "--month", "--kind", "--out", "--code", "--read-only"},
+                               {"--read-only"});
         const PeriodReport which = commandReport(o);
         const Period period = commandPeriod(o);
         const int asked = commandProductKind(o);
         const QString path = outputFile(o);
-        Workstation w(o);
+        Workstation w(o, err);
         requireRole(which == PeriodReport::DetailedByProduct ? mayRunDetailedProductReport(w.role)
                                                               : mayUseAllReports(w.role),
                     "этот отчет");
@@ -262,6 +288,18 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
         writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
         return 0;
     });
+}
+
+int printOverviewCommand(const QStringList &args, QTextStream &, QTextStream &err)
+{
+    return monthCommand(args, err, mayOpenMonthOverview, "сводка месяца",
+                        [&err](Workstation &w, const CommandMonth &m, const QString &path) {
+                            overview::MonthOverviewQueries queries(w.dm.ADO_DB);
+                            const platform::PaintedPage page = overviewPaintedPage(queries.read(m.year, m.month));
+                            if (const QString failure = platform::writePagePdf(page, path); !failure.isEmpty())
+                                throw CommandFailure("Сводка не сохранена: " + failure + ".");
+                            err << page.title << ": 1 стр. в файле " << path << Qt::endl;
+                        });
 }
 
 int printTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &err)
@@ -285,11 +323,12 @@ int exportTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &
 int exportProductionCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
     return runCommand(err, [&] {
-        const CommandOptions o(args, {"--from", "--to", "--month", "--kind", "--out", "--code"});
+        const CommandOptions o(args, {"--from", "--to", "--month", "--kind", "--out", "--code", "--read-only"},
+                               {"--read-only"});
         const Period period = commandPeriod(o);
         const int asked = commandProductKind(o);
         const QString path = outputFile(o);
-        Workstation w(o);
+        Workstation w(o, err);
         requireRole(mayUseAllReports(w.role), "сводка продукции в Excel");
         const int kind = productKindForRole(asked, w.role);
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::ProductionSummary);
@@ -304,9 +343,9 @@ int exportProductionCommand(const QStringList &args, QTextStream &, QTextStream 
 int exportPricesCommand(const QStringList &args, QTextStream &, QTextStream &err)
 {
     return runCommand(err, [&] {
-        const CommandOptions o(args, {"--out", "--code"});
+        const CommandOptions o(args, {"--out", "--code", "--read-only"}, {"--read-only"});
         const QString path = outputFile(o);
-        Workstation w(o);
+        Workstation w(o, err);
         requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "прайс-лист");
         platform::Dataset XLS_Rep(w.dm.ADO_DB, sql::XLS_Rep);
         exportInto(path, err, [&] { return exportPriceList(XLS_Rep); });
@@ -318,8 +357,8 @@ int importLegacyCommand(const QStringList &args, QTextStream &, QTextStream &err
 {
     return runCommand(err, [&] {
         // It empties and refills what people are paid from: only with the full-access code.
-        const CommandOptions o(args, {"--code"});
-        Workstation w(o);
+        const CommandOptions o = writingCommandOptions(args, {"--code"});
+        Workstation w(o, err);
         requireRole(mayImportLegacyData(w.role), "перенос данных прежней базы");
         return LegacyImport::runInConsole(w.dm.ADO_DB, err, err);
     });

@@ -78,8 +78,10 @@ bool storedVersionRefuses(TDataModule6 &dm, const BuildNumber &build)
     int d = ver.toInt("d");
     int t = ver.toInt("t");
     // Only a login with an access code raises the number: the start-up's login reads it and nothing else,
-    // so a build that has not logged in yet stops nobody.
-    const bool mayRaise = dm.ADO_DB.params().user != BuildCheckLogin;
+    // so a build that has not logged in yet stops nobody. A session that only reads (a standby, a reading
+    // command's --read-only) cannot write it.
+    const platform::ConnectionParams p = dm.ADO_DB.params();
+    const bool mayRaise = p.user != BuildCheckLogin && p.readOnly != true && !dm.ADO_DB.atStandby();
     if (mayRaise && (ver.isEmpty() || olderThan(d, t, build.date, build.time))) {
         platform::Params p;
         p.set("d", build.date);

@@ -19,6 +19,6 @@ void setCurrentBuildNumber(const BuildNumber &number);
 BuildNumber stampedBuildNumber();
 
 // Reads accounts_dep.ver: loads the decimal separator, raises an older stored number to this build's (once
-// logged in with an access code; the start-up's login only reads it) and returns true when the stored
-// number is newer than this build (the build must stop).
+// logged in with an access code, in a session that may write; the start-up's login only reads it) and
+// returns true when the stored number is newer than this build (the build must stop).
 bool storedVersionRefuses(TDataModule6 &dm, const BuildNumber &build);

@@ -61,13 +61,13 @@ ConnectionSettings connectionSettings(const QStringList &args)
     return s;
 }
 
-QString connectionString(const QStringList &args)
+QString connectionString(const QStringList &args, ServerChoice choice)
 {
     const ConnectionSettings s = connectionSettings(args);
     return "DRIVER={PostgreSQL UNICODE};DATABASE=" + s.database + ";SERVER=" + s.server +
            ";PORT=" + QString::number(s.port) + ";UID=" + BuildCheckLogin + ";PWD=" + BuildCheckPassword +
-           ";SSLmode=" + s.sslMode +
-           ";ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;ShowSystemTables=0;Fetch=100;"
+           ";SSLmode=" + s.sslMode + ";ReadOnly=" + (choice == ServerChoice::Primary ? "0" : "1") +
+           ";Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;ShowSystemTables=0;Fetch=100;"
            "UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
            "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;"
            "ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"

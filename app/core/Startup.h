@@ -35,8 +35,15 @@ struct ConnectionSettings {
 // server; both are used only when argument 2 is given and not empty.
 ConnectionSettings connectionSettings(const QStringList &args);
 
-// The connection string a workstation starts with: the settings, as the build check's login.
-QString connectionString(const QStringList &args);
+// Which server of the settings' list a connection takes.
+enum class ServerChoice {
+    Primary,       // the one that takes writes: every workstation, every command that writes
+    PreferStandby, // a standby when one answers, so that reading does not load the primary (--read-only)
+};
+
+// The connection string a workstation starts with: the settings, as the build check's login; ReadOnly says
+// the server choice.
+QString connectionString(const QStringList &args, ServerChoice choice = ServerChoice::Primary);
 
 // A database that cannot be used at start-up (no connection, the build guard failing): tells the user,
 // with what was tried and the server's reason under the message, and ends the program.

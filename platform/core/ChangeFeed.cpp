@@ -62,6 +62,8 @@ bool ChangeNotice::concernsMonth(int y, int m) const
 
 ChangeFeed::ChangeFeed(Connection &connection, QObject *parent) : QObject(parent), connection_(connection)
 {
+    reconnect_.setInterval(ReconnectMillis);
+    connect(&reconnect_, &QTimer::timeout, this, [this] { connection_.reopenWhenReachable(); });
     hook_ = connection_.addOpenedHook([this] { listen(); });
     if (connection_.isOpen())
         listen();
@@ -82,6 +84,7 @@ void ChangeFeed::listen()
     if (driver->subscribedToNotifications().contains(Channel))
         driver->unsubscribeFromNotification(Channel);
     driver->subscribeToNotification(Channel);
+    reconnect_.start();
     // Whatever was written while the connection was gone was never announced to this session.
     if (listenedBefore_)
         emit noticed({});

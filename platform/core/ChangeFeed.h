@@ -42,11 +42,15 @@ struct ChangeNotice {
 };
 
 // Listens to the change channel on a connection, again after every reopen; notices of this very session
-// are not passed on (the screen that wrote has already re-read).
+// are not passed on (the screen that wrote has already re-read). A session the server ended (a restart, a
+// failover to a standby) is opened anew without waiting for the user's next action, so that the notices
+// resume by themselves.
 class ChangeFeed : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *Channel = "tabel_changes";
+    // How often a lost connection is looked after.
+    static constexpr int ReconnectMillis = 2000;
 
     explicit ChangeFeed(Connection &connection, QObject *parent = nullptr);
     ~ChangeFeed() override;
@@ -61,6 +65,7 @@ private:
     Connection &connection_;
     int hook_ = 0;
     bool listenedBefore_ = false;
+    QTimer reconnect_;
 };
 
 // Turns the notices that concern one screen into re-reads: the first notice starts a short wait, and every

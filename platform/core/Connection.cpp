@@ -6,9 +6,14 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+
+#include <atomic>
+#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -46,6 +51,8 @@ ConnectionParams parseConnectionString(const QString &connectionString)
             p.password = value;
         else if (key == "SSLMODE")
             p.sslMode = value;
+        else if (key == "READONLY")
+            p.readOnly = value.trimmed() != "0";
     }
     return p;
 }
@@ -60,14 +67,117 @@ QString describeConnection(const ConnectionParams &p)
 
 namespace {
 
-// The libpq connection options of a connection's parameters.
+using Option = std::pair<QByteArray, QByteArray>;
+
+// The client library's options every session is opened with, besides where and as whom.
+QList<Option> sessionOptions(const ConnectionParams &p)
+{
+    QList<Option> options{
+        // A server that does not answer must not hang the start-up forever; each server of a list gets this long.
+        {"connect_timeout", "10"},
+        // A server machine that fails without a word (power, network) is noticed in about a minute: an idle
+        // session's keepalives go unanswered, a statement's data stays unacknowledged. The system's defaults
+        // would keep a dead session for hours and let a statement wait a quarter of an hour.
+        {"keepalives_idle", "30"},
+        {"keepalives_interval", "10"},
+        {"keepalives_count", "3"},
+        {"tcp_user_timeout", "30000"},
+    };
+    if (!p.sslMode.isEmpty())
+        options.append(Option{"sslmode", p.sslMode.toUtf8()});
+    if (p.readOnly == false) {
+        options.append(Option{"target_session_attrs", "read-write"});
+    } else if (p.readOnly == true) {
+        options.append(Option{"target_session_attrs", "prefer-standby"});
+        options.append(Option{"options", "-c default_transaction_read_only=on"});
+    }
+    return options;
+}
+
+// A value of a libpq connection string, quoted when it is more than one plain word, so that a setting's
+// value never reads as further options.
+QString conninfoValue(const QString &value)
+{
+    static const QRegularExpression plain("^[A-Za-z0-9_.-]+$");
+    if (plain.match(value).hasMatch())
+        return value;
+    return "'" + QString(value).replace("\\", "\\\\").replace("'", "\\'") + "'";
+}
+
+// The same options as the driver takes them ("key=value;key=value").
 QString connectOptions(const ConnectionParams &p)
 {
-    // A server that does not answer must not hang the start-up forever.
-    QString options = "connect_timeout=10";
-    if (!p.sslMode.isEmpty())
-        options += ";sslmode=" + p.sslMode;
-    return options;
+    QStringList options;
+    for (const auto &[key, value] : sessionOptions(p))
+        options << QString::fromUtf8(key) + "=" + conninfoValue(QString::fromUtf8(value));
+    return options.join(';');
+}
+
+// One session opened by the client library itself and closed at once. It touches no connection of the
+// toolkit, so it may run on any thread.
+struct SessionAttempt {
+    bool connected = false;
+    bool usedPassword = false; // the server asked for the password (and refused it, when not connected)
+    bool standby = false;      // the server that took the session is a standby
+    QString host;              // the server of the list that took the session
+    QString error;             // why no server took it
+};
+
+SessionAttempt attemptSession(const ConnectionParams &p)
+{
+    const QByteArray host = p.server.toUtf8(), port = QByteArray::number(p.port), dbname = p.database.toUtf8(),
+                     login = p.user.toUtf8(), secret = p.password.toUtf8();
+    // An empty value is left to the client library's defaults and environment, as the driver leaves it.
+    QList<const char *> keys{"host", "port", "dbname", "user", "password"};
+    QList<const char *> values{host.constData(), port.constData(), dbname.constData(), login.constData(),
+                               secret.constData()};
+    const QList<Option> options = sessionOptions(p);
+    for (const auto &[key, value] : options) {
+        keys << key.constData();
+        values << value.constData();
+    }
+    keys << nullptr;
+    values << nullptr;
+    PGconn *pg = PQconnectdbParams(keys.constData(), values.constData(), 0);
+    SessionAttempt a;
+    a.connected = PQstatus(pg) == CONNECTION_OK;
+    a.usedPassword = PQconnectionUsedPassword(pg);
+    if (a.connected) {
+        a.host = QString::fromUtf8(PQhost(pg));
+        const char *hot = PQparameterStatus(pg, "in_hot_standby");
+        a.standby = hot && qstrcmp(hot, "on") == 0;
+    } else {
+        a.error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    }
+    PQfinish(pg);
+    return a;
+}
+
+// Why no server of the list took a session, as the user reads it: a headline, the client library's reasons
+// under it.
+struct ConnectFailure {
+    bool passwordRefused = false;
+    QString headline;
+    QString details;
+};
+
+ConnectFailure failureOf(const ConnectionParams &p, const SessionAttempt &failed)
+{
+    ConnectFailure f{failed.usedPassword, "Нет соединения с сервером базы данных.", failed.error};
+    if (!p.readOnly.has_value())
+        return f;
+    // A session that wanted a certain kind of server: tried again with whichever server answers. The flag of
+    // a used password cannot tell by itself, since a standby takes the password before it is found to be
+    // the wrong kind; a refused password is what every server refuses.
+    ConnectionParams anyServer = p;
+    anyServer.readOnly.reset();
+    const SessionAttempt other = attemptSession(anyServer);
+    f.passwordRefused = !other.connected && other.usedPassword;
+    if (other.connected && other.standby && p.readOnly == false)
+        f.headline = QString("Нет соединения с основным сервером базы данных: %1 — резервный сервер, он только "
+                             "читает.")
+                         .arg(other.host);
+    return f;
 }
 
 // JIT compiling costs the program's queries more than it saves them: they are short, or read a month of
@@ -97,7 +207,7 @@ Connection::~Connection()
 void Connection::open()
 {
     close();
-    const ConnectionParams p = params();
+    const ConnectionParams p = connectingParams();
     QSqlDatabase db = QSqlDatabase::contains(key_) ? QSqlDatabase::database(key_, false)
                                                     : QSqlDatabase::addDatabase("QPSQL", key_);
     db.setDatabaseName(p.database);
@@ -110,12 +220,18 @@ void Connection::open()
         // Still wanted open: the next action outside a transaction tries again, say once the server is back.
         opened_ = true;
         lost_ = true;
-        QString text = db.lastError().text();
+        SessionAttempt failed;
+        failed.error = db.lastError().text();
+        const ConnectFailure why = failureOf(p, failed);
+        QString text = why.details;
         if (!p.password.isEmpty())
             text.replace(p.password, "***");
-        throw DbError("Нет соединения с сервером базы данных.\n" + text,
+        throw DbError(why.headline + "\n" + text,
                       QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
     }
+    preferredHost_ = serverHost();
+    // A search for a server that was still running is of no use now.
+    search_.reset();
     applySessionSettings(db);
     depth_ = 0;
     rollbackOnly_ = false;
@@ -129,35 +245,26 @@ void Connection::open()
 
 LoginOutcome Connection::openAs(const QString &user, const QString &password)
 {
-    ConnectionParams p = parseConnectionString(connectionString_);
+    ConnectionParams p = connectingParams();
+    p.user = user;
+    p.password = password;
     // The attempt goes straight to the client library, which tells a refused password from every other
     // failure whatever language the server speaks; the working connection is left alone meanwhile.
-    const QByteArray host = p.server.toUtf8(), port = QByteArray::number(p.port), dbname = p.database.toUtf8(),
-                     login = user.toUtf8(), secret = password.toUtf8(), ssl = p.sslMode.toUtf8();
-    QList<const char *> keys{"host", "port", "dbname", "user", "password", "connect_timeout"};
-    QList<const char *> values{host.constData(), port.constData(), dbname.constData(), login.constData(),
-                               secret.constData(), "10"};
-    if (!ssl.isEmpty()) {
-        keys << "sslmode";
-        values << ssl.constData();
-    }
-    keys << nullptr;
-    values << nullptr;
-    PGconn *attempt = PQconnectdbParams(keys.constData(), values.constData(), 0);
-    const bool connected = PQstatus(attempt) == CONNECTION_OK;
-    const bool passwordRefused = !connected && PQconnectionUsedPassword(attempt);
-    QString text = QString::fromUtf8(PQerrorMessage(attempt)).trimmed();
-    PQfinish(attempt);
-    if (passwordRefused)
-        return LoginOutcome::Refused;
-    if (!connected) {
+    const SessionAttempt attempt = attemptSession(p);
+    if (!attempt.connected) {
+        const ConnectFailure why = failureOf(p, attempt);
+        if (why.passwordRefused)
+            return LoginOutcome::Refused;
+        QString text = why.details;
         if (!password.isEmpty())
             text.replace(password, "***");
-        throw DbError("Нет соединения с сервером базы данных.\n" + text,
+        throw DbError(why.headline + "\n" + text,
                       QString("Подключение к базе данных %1 на %2").arg(p.database, p.server));
     }
     const std::optional<Credentials> previous = credentials_;
     credentials_ = Credentials{user, password};
+    // The session opens where the attempt found the server the login wants.
+    preferredHost_ = attempt.host;
     try {
         open();
     } catch (...) {
@@ -187,6 +294,20 @@ ConnectionParams Connection::params() const
     if (credentials_) {
         p.user = credentials_->user;
         p.password = credentials_->password;
+    }
+    return p;
+}
+
+ConnectionParams Connection::connectingParams() const
+{
+    ConnectionParams p = params();
+    QStringList hosts = p.server.split(',');
+    for (QString &host : hosts)
+        host = host.trimmed();
+    const qsizetype at = hosts.indexOf(preferredHost_);
+    if (at > 0) {
+        hosts.move(at, 0);
+        p.server = hosts.join(',');
     }
     return p;
 }
@@ -276,8 +397,70 @@ bool Connection::failedWith(const QSqlError &error)
 
 void Connection::reopenIfLost()
 {
-    if (depth_ == 0 && isLost())
+    if (depth_ == 0 && isLost()) {
+        try {
+            open();
+        } catch (const DbError &e) {
+            // The user learns first that the connection is gone, then why no server takes it now.
+            throw DbError(ConnectionLostText + QString("\n") + e.serverText(), e.context());
+        }
+    }
+}
+
+// A search for a server that takes the lost connection, run on a thread of its own; the connection reads
+// its result once done is set.
+struct Connection::Search {
+    std::atomic<bool> done = false;
+    SessionAttempt result;
+};
+
+bool Connection::reopenWhenReachable()
+{
+    if (depth_ > 0 || !isLost())
+        return false;
+    if (!search_) {
+        // The thread owns its share of the search, so a connection gone meanwhile leaves it nothing to touch;
+        // it ends with the attempt, which the connect timeout bounds.
+        auto search = std::make_shared<Search>();
+        std::thread([search, p = connectingParams()] {
+            search->result = attemptSession(p);
+            search->done.store(true, std::memory_order_release);
+        }).detach();
+        search_ = search;
+        return false;
+    }
+    if (!search_->done.load(std::memory_order_acquire))
+        return false;
+    const SessionAttempt found = search_->result;
+    search_.reset();
+    if (!found.connected)
+        return false;
+    preferredHost_ = found.host;
+    try {
         open();
+    } catch (const DbError &) {
+        // Gone again before the reopen: the next call searches anew.
+        return false;
+    }
+    return true;
+}
+
+bool Connection::atStandby() const
+{
+    const PGconn *pg = isOpen() ? pgConnection(database().driver()) : nullptr;
+    if (!pg)
+        return false;
+    if (const char *hot = PQparameterStatus(pg, "in_hot_standby"))
+        return qstrcmp(hot, "on") == 0;
+    // A server older than 14 does not report it.
+    QSqlQuery q(database());
+    return q.exec("select pg_is_in_recovery()") && q.next() && q.value(0).toBool();
+}
+
+QString Connection::serverHost() const
+{
+    const PGconn *pg = isOpen() ? pgConnection(database().driver()) : nullptr;
+    return pg ? QString::fromUtf8(PQhost(pg)) : QString();
 }
 
 QSqlDatabase Connection::database() const

@@ -9,11 +9,13 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace platform {
 
-// Where and as whom to connect; the server may be a host name or a folder holding the server's socket.
+// Where and as whom to connect. The server may be a host name or a folder holding the server's socket, or
+// several of them separated by commas: a primary and its standbys, tried in order.
 struct ConnectionParams {
     QString database;
     QString server;
@@ -21,6 +23,10 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString sslMode;
+    // Whether the session only reads. No (ReadOnly=0): it writes, so only the primary of a list takes it. Yes
+    // (ReadOnly=1): a standby takes it when one answers, the primary otherwise, and it writes nowhere. Unset:
+    // the first server that answers.
+    std::optional<bool> readOnly;
 };
 
 // The first line of every message about a lost connection; the server's text follows it.
@@ -71,8 +77,18 @@ public:
     // the next action outside a transaction then mends.
     bool failedWith(const QSqlError &error);
     // Before the first statement of an action: a lost connection is opened again. Inside a transaction it is
-    // not (what the transaction wrote is gone with it), and the statement reports the loss instead.
+    // not (what the transaction wrote is gone with it), and the statement reports the loss instead. A reopen
+    // that fails says the connection is lost, then why.
     void reopenIfLost();
+    // For a connection lost while nobody acts on it (a listener's): looks for a server that takes it in the
+    // background, without blocking the caller, and once one answered reopens there, that server first.
+    // Called again and again (a timer) until it returns true: the connection is open again.
+    bool reopenWhenReachable();
+
+    // Whether the session is at a standby, which only reads (in recovery); false for a closed connection.
+    bool atStandby() const;
+    // The server of the list that took the session (a host name or a socket folder).
+    QString serverHost() const;
 
     // A setting of the server session (set_config) that the connection keeps: applied now when open, and again
     // whenever the connection is opened anew.
@@ -100,6 +116,9 @@ public:
 
 private:
     void applySessionSetting(const QString &name, const QString &value);
+    // params() with the server that took the last session first in the list, so that a reopen after a
+    // failover tries the new primary before the old one, which may take the whole timeout to give up.
+    ConnectionParams connectingParams() const;
 
     QString name_;
     // Unique in the process, so several connections may share a name (tests run two workstations).
@@ -118,6 +137,9 @@ private:
     PreparedStatements statements_{*this};
     std::map<int, std::function<void()>> openedHooks_;
     int nextHookId_ = 0;
+    QString preferredHost_;
+    struct Search;
+    std::shared_ptr<Search> search_; // of reopenWhenReachable(), while it runs
 };
 
 // RAII scope of one user action: commits on commit(), rolls back when left without it.

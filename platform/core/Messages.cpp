@@ -14,7 +14,7 @@ public:
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon, MsgButtons buttons) override
     {
         qWarning().noquote() << title << ":" << text;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
     }
     void showError(const QString &text) override { qWarning().noquote() << text; }
 };

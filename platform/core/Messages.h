@@ -8,7 +8,8 @@
 namespace platform {
 
 enum class MsgIcon { Error, Question, Warning, Information };
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo: Yes and No, with No the answer of Enter (a question whose Yes cannot be undone).
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Yes, No };
 
 // What shows messages: the Qt message boxes in the program, a scripted double in tests.

@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +18,6 @@
 namespace platform {
 
 namespace {
-
-bool isNumeric(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Draws cells; a cell of its own colour keeps it on the selected row, over a pale mark of the selection,
 // so that what the colour says (an entry accepted or not) stays readable there.
@@ -98,7 +83,7 @@ QString displayText(const QVariant &value, QMetaType columnType)
         const QString s = value.toString();
         bool isNumber = false;
         const double d = s.toDouble(&isNumber);
-        if (isNumber && isNumeric(columnType))
+        if (isNumber && isNumberType(columnType))
             return plainNumber(d);
         return s;
     }
@@ -250,6 +235,22 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(this)
     setItemDelegate(new CellDelegate(this));
 }
 
+bool DbGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = visualRect(index);
+        // The cell's margins, as the style draws them.
+        if (index.isValid() && fontMetrics().horizontalAdvance(text) + 8 > cell.width()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
@@ -307,7 +308,23 @@ void DbGrid::fitWidthToColumns()
     for (int c = 0; c < model_.columnCount(); ++c)
         if (!isColumnHidden(c))
             width += columnWidth(c);
-    setMinimumWidth(width);
+    setPreferredSize({width, preferred_.height()});
+}
+
+void DbGrid::setPreferredSize(const QSize &size)
+{
+    preferred_ = size;
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (preferred_.width() > 0)
+        hint.setWidth(preferred_.width());
+    if (preferred_.height() > 0)
+        hint.setHeight(preferred_.height());
+    return hint;
 }
 
 void DbGrid::followDataset(int row)

@@ -83,8 +83,14 @@ public:
     void setCellStyler(std::function<CellStyle(const Dataset &, int, const QString &)> styler);
     DatasetModel &gridModel() { return model_; }
 
-    // Makes the grid exactly as wide as its visible columns and a vertical scroll bar.
+    // Asks for the width of its visible columns and a vertical scroll bar: the window opens that wide where
+    // the screen allows; narrower, the grid scrolls its columns.
     void fitWidthToColumns();
+    // The size the grid asks for when its window opens (a dimension of 0 leaves the toolkit's); the window may
+    // be made smaller, down to a few rows and columns, and the grid scrolls.
+    void setPreferredSize(const QSize &size);
+    void setPreferredHeight(int height) { setPreferredSize({preferred_.width(), height}); }
+    QSize sizeHint() const override;
 
     // The text the grid shows in a cell of the current binding (tests, printing).
     QString cellText(int row, const QString &field) const;
@@ -96,6 +102,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A cell too narrow for its text shows the whole text as its tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followDataset(int row);
@@ -104,6 +112,7 @@ private:
 
     DatasetModel model_;
     QMetaObject::Connection currentConnection_;
+    QSize preferred_{0, 0};
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QAbstractButton;
+class QStatusBar;
 
 namespace platform {
 
@@ -23,6 +24,10 @@ public:
     template <typename F>
     void onClick(QAbstractButton *button, F handler);
 
+    // Shown for the first time, a window that may be resized opens as large as its contents ask, but no larger
+    // than the screen, so that every control can be reached.
+    void setVisible(bool visible) override;
+
 protected:
     void connectClick(QAbstractButton *button, std::function<void()> handler);
 };
@@ -32,6 +37,9 @@ void Form::onClick(QAbstractButton *button, F handler)
 {
     connectClick(button, std::function<void()>(handler));
 }
+
+// A line at the foot of a screen for its notes on what an action did, or why it did nothing.
+QStatusBar *newStatusLine();
 
 // Shows a screen modally, running its activation first and its opener's activation after it.
 int showModal(Form *form);

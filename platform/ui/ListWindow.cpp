@@ -65,7 +65,8 @@ private:
 
 } // namespace
 
-bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change, QPushButton *remove)
+bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change, QPushButton *remove,
+                    const std::function<void(const QPushButton *)> &refused)
 {
     if (key.modifiers() & ~Qt::KeypadModifier)
         return false;
@@ -87,6 +88,8 @@ bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change,
     }
     if (button->isEnabled())
         button->click();
+    else if (refused)
+        refused(button);
     return true;
 }
 

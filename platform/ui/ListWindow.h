@@ -16,8 +16,10 @@ namespace platform {
 class DbGrid;
 
 // The keys of a list of records, as its buttons: Insert adds, Enter (and F2) changes, Delete deletes; a
-// button the role has switched off does nothing. True when the key was one of them (with no modifier).
-bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change, QPushButton *remove);
+// button the role has switched off does nothing but tell refused, when given, which button it was. True when
+// the key was one of them (with no modifier).
+bool pressRecordKey(const QKeyEvent &key, QPushButton *add, QPushButton *change, QPushButton *remove,
+                    const std::function<void(const QPushButton *)> &refused = {});
 
 // Lays the window out: the grid on top; below it the search box Edit1, Button1 "Добавить",
 // Button2 "Изменить", Button3 "Удалить", the extra widgets, and the returned cancel button "Выход".

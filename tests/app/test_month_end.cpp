@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Locale.h"
+#include "MonthOverview.h"
 #include "MonthTimesheet.h"
 #include "PeriodReports.h"
 #include "ScopedLocale.h"
@@ -36,6 +37,9 @@ Outcome run(const TestDatabase &db, QStringList args, const QString &code = test
     args << db.name() << socketDir();
     return runWithoutDisplay(TABEL_PROGRAM, args, env);
 }
+
+// The history's records of timesheet rows: one for each row a rebuild writes.
+const char *const TimesheetRecords = "select count(*) from accounts_dep.history where table_name = 'h_tabel'";
 
 // Every row of a timesheet month as text, maintenance rows too.
 QString timesheetRows(const TestDatabase &db)
@@ -120,6 +124,45 @@ private slots:
         QVERIFY(pdfText(file("t.pdf")).contains("Март 2024 г."));
     }
 
+    // "Сводка месяца" as one page of PDF: its figures read back are the database's sums over the month.
+    void overviewToPdfCarriesTheMonthsFigures()
+    {
+        const Outcome done = run(*db, {"--print-overview", "--month", "03.2024", "--out", file("overview.pdf")});
+        QVERIFY2(done.exitCode == 0, qPrintable(done.err));
+        QCOMPARE(done.err, QString("Сводка месяца Март 2024: 1 стр. в файле %1\n").arg(file("overview.pdf")));
+        const QString page = pdfText(file("overview.pdf"));
+        QCOMPARE(page.count('\f'), 1);
+        const QString text = page.simplified();
+        QVERIFY2(text.startsWith("Сводка месяца: Март 2024 (изменения — к месяцу «Февраль 2024»)"), qPrintable(text));
+
+        // The row of figures reads as three lines: the captions, the values, the changes against February.
+        const QString march = "between '2024-03-01' and '2024-03-31'";
+        const qint64 entries = db->scalar("select (select count(*) from accounts_dep.smena where data " + march +
+                                          ") + (select count(*) from accounts_dep.fatigue where d_date " + march + ")")
+                                   .toLongLong();
+        const qint64 hours = db->scalar("select (select sum(time) from accounts_dep.smena where data " + march +
+                                        ") + (select sum(cnt) from accounts_dep.fatigue where d_date " + march + ")")
+                                 .toLongLong();
+        const QString fund = db->scalar("select (select sum(round((kol_vo - brak) * cena::numeric, 2)) from "
+                                        "accounts_dep.smena where data " + march + ") + (select round(sum(cnt * price), 2) "
+                                        "from accounts_dep.fatigue where d_date " + march + ")")
+                                 .toString();
+        const QStringList captions{"Записей", "Не принято", "Рабочих", "Часов", "Фонд оплаты, р.", "Брак"};
+        QVERIFY2(text.contains(captions.join(' ')), qPrintable(text));
+        // Ivanov's and Petrov's 3 entries and Petrov's maintenance work: 21 hours, 22.50 + 27.00 + 300.00.
+        QCOMPARE(entries, 4);
+        QCOMPARE(hours, 21);
+        QCOMPARE(fund, QString("349.50"));
+        const QString values = QString("%1 3 2 %2 %3 ").arg(entries).arg(hours).arg(QLocale().toString(fund.toDouble(), 'f', 2));
+        QVERIFY2(text.contains(values), qPrintable(values + " in " + text));
+
+        const auto dm = db->connectedDataModule();
+        QStringList changes;
+        for (const overview::FigureText &t : figureTexts(overview::MonthOverviewQueries(dm->ADO_DB).read(2024, 3)))
+            changes << t.change;
+        QVERIFY2(text.contains(changes.join(' ')), qPrintable(changes.join(' ') + " in " + text));
+    }
+
     // The production summary the command writes has the cells the report screen's export writes.
     void exportMatchesTheScreensExport()
     {
@@ -162,9 +205,12 @@ private slots:
         db->exec("update accounts_dep.h_tabel set d3=99 where i_type=0");
         db->exec(QString("delete from accounts_dep.h_tabel where w_id=%1 and i_type=0").arg(petrov));
 
+        const int recorded = db->count(TimesheetRecords);
         const Outcome done = run(*db, {"--rebuild-month", "--month", "2024-03"});
         QVERIFY2(done.exitCode == 0, qPrintable(done.err));
         QCOMPARE(timesheetRows(*db), screen);
+        QCOMPARE(done.reason(), QString("Табель за Март 2024 перестроен: исправлено строк — %1.")
+                                    .arg(db->count(TimesheetRecords) - recorded));
 
         // Refused by the database (a closed month) where a row is to be corrected: its own text is the reason,
         // and nothing is changed. A month found right is not written, so there is nothing to refuse.
@@ -174,6 +220,27 @@ private slots:
         const Outcome refused = run(*db, {"--rebuild-month", "--month", "03.2024"});
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.reason(), QString("ERROR: Месяц 03.2024 закрыт"));
+        QCOMPARE(timesheetRows(*db), damaged);
+    }
+
+    // A closed month whose timesheet agrees with the journal is no failure: the month-end script goes on. One
+    // that differs is refused with the month's reason and left as it is.
+    void rebuildOfAClosedMonth()
+    {
+        QCOMPARE(run(*db, {"--rebuild-month", "--month", "03.2024"}).exitCode, 0);
+        db->exec("select set_config('tabel.role', 'full', false)");
+        db->exec("insert into accounts_dep.closed_month(year, month) values (2024, 3)");
+        const Outcome agrees = run(*db, {"--rebuild-month", "--month", "03.2024"});
+        QCOMPARE(agrees.exitCode, 0);
+        QCOMPARE(agrees.reason(), QString("Табель за Март 2024 уже совпадает с журналом."));
+
+        db->exec("alter table accounts_dep.h_tabel disable trigger closed_month_guard");
+        db->exec("update accounts_dep.h_tabel set d3=99 where i_type=0");
+        db->exec("alter table accounts_dep.h_tabel enable trigger closed_month_guard");
+        const QString damaged = timesheetRows(*db);
+        const Outcome differs = run(*db, {"--rebuild-month", "--month", "03.2024"});
+        QCOMPARE(differs.exitCode, 1);
+        QVERIFY2(differs.reason().startsWith("Месяц «Март 2024» закрыт"), qPrintable(differs.reason()));
         QCOMPARE(timesheetRows(*db), damaged);
     }
 
@@ -195,6 +262,12 @@ private slots:
             << QStringList{"--export-production", "--month", "03.2024", "--out", file("role.xlsx")} << testing::accessCode("foreman")
             << "Код доступа не дает права: сводка продукции в Excel.";
         QTest::newRow("wrong code") << workers << "9584" << "Введены неверные данные.";
+        const QStringList overview{"--print-overview", "--month", "03.2024", "--out", pdf};
+        QTest::newRow("foreman, overview") << overview << testing::accessCode("foreman")
+                                           << "Код доступа не дает права: сводка месяца.";
+        QTest::newRow("warehouse, overview") << overview << testing::accessCode("warehouse")
+                                             << "Код доступа не дает права: сводка месяца.";
+        QTest::newRow("reporting, overview") << overview << testing::accessCode("reporting") << "";
         QTest::newRow("warehouse, finished products") << detailed << testing::accessCode("warehouse") << "";
         QTest::newRow("foreman, code with spaces") << detailed << (QString(" ") + testing::accessCode("foreman") + " ") << "";
         QTest::newRow("reporting, summary") << workers << testing::accessCode("reporting") << "";
@@ -310,7 +383,9 @@ private slots:
         p.start(TABEL_PROGRAM, {"--help"});
         p.waitForFinished(60000);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("tabel --print-report --report ОТЧЕТ"));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(help.contains("tabel --print-report --report ОТЧЕТ"));
+        QVERIFY(help.contains("Дата --to в период не входит"));
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace platform;
 using namespace testing;
@@ -529,6 +531,130 @@ private slots:
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where time=5"), 0);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo=777"), elsewhere.contains("777") ? 1 : 0);
         QCOMPARE(db->dayCell(worker, "smena", 1, Wednesday).toInt(), 8);
+    }
+
+    // A window opened from the journal closes: the journal stays on the day and the entry the user chose.
+    // Two entries added in a row are both written for that day, and the entry changed stays selected even
+    // when the change moves it down the list, so the next key acts on it and on no other.
+    void journalKeepsTheChosenDayAndEntry()
+    {
+        const QDate tuesday = Wednesday.addDays(-1);
+        const int abramov = db->addWorker("Абрамов Антон");
+        const int yakovlev = db->addWorker("Яковлев Яков");
+        db->addEntry(worker, op, 1, tuesday, 8, 10);
+        const int changed = db->addEntry(abramov, op, 1, tuesday, 8, 20);
+        AppHarness app(*db);
+        queueWorkerPick(app, yakovlev, WorkerPicker::ForShiftEntry);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            click(e->Button3);
+            click(e->Button1);
+        });
+        for (int i = 0; i < 2; ++i)
+            queueEntry(app, i == 0 ? worker : abramov, painting, [&](TForm11 *e) {
+                QCOMPARE(e->DTimeP->date(), tuesday);
+                setBox(e->Edit3, "5");
+                setBox(e->Edit5, "7");
+                click(e->Button1);
+            });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            QCOMPARE(j->DateT->date(), Wednesday);
+            // The day before, by the keyboard: Down on the day, then Enter.
+            j->DateT->setFocus();
+            QTest::keyClick(j->DateT, Qt::Key_Down);
+            QTest::keyClick(j->DateT, Qt::Key_Return);
+            QCOMPARE(shown(j->DBGrid2, "kol_vo"), (QStringList{"20", "10"}));
+            // The user ticks the weekend box (a holiday): it stays as the user left it.
+            click(j->CBox1);
+            const bool weekend = j->CBox1->isChecked();
+            const QPoint first = j->DBGrid2->visualRect(j->DBGrid2->model()->index(0, 0)).center();
+            QTest::mouseClick(j->DBGrid2->viewport(), Qt::LeftButton, {}, first);
+            QTest::keyClick(j->DBGrid2, Qt::Key_F2);
+            QCOMPARE(j->DateT->date(), tuesday);
+            QCOMPARE(j->CBox1->isChecked(), weekend);
+            QCOMPARE(shown(j->DBGrid2, "fio"), (QStringList{"О'Брайен Патрик", "Яковлев Яков"}));
+            QCOMPARE(j->DBGrid2->dataset()->toInt("id"), changed);
+            QCOMPARE(j->DBGrid2->currentIndex().row(), 1);
+
+            QTest::keyClick(j->DBGrid2, Qt::Key_Insert);
+            QTest::keyClick(j->DBGrid2, Qt::Key_Insert);
+            QCOMPARE(j->DateT->date(), tuesday);
+            QCOMPARE(j->DBGrid2->dataset()->toInt("id"), changed);
+        });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+        QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("; ")));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where data = '2024-03-05'"), 4);
+        QCOMPARE(db->count(QString("select w_id from accounts_dep.smena where id = %1").arg(changed)), yakovlev);
+    }
+
+    // What is typed after a pick lands in the next box still to be filled, by the keyboard alone: the worker's
+    // "..." first, then the operation's, then the quantity and the hours. A digit typed inside the date box
+    // corrects the digit at the cursor.
+    void keysTypedAfterAPickLandInTheNextBox()
+    {
+        AppHarness app(*db);
+        queueWorkerPick(app, worker, WorkerPicker::ForShiftEntry);
+        queueOperationPick(app, op);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            QCOMPARE(focusOnReturn(e), e->Button3);
+            QTest::keyClick(e->Button3, Qt::Key_Space);
+            QCOMPARE(e->Edit1->text(), QString("О'Брайен Патрик"));
+            QCOMPARE(focusOnReturn(e), e->Button4);
+            QTest::keyClick(e->Button4, Qt::Key_Space);
+            QCOMPARE(focusOnReturn(e), e->Edit3);
+            QTest::keyClicks(QApplication::focusWidget(), "120");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "8");
+            QCOMPARE(e->Edit3->text(), QString("120"));
+            QCOMPARE(e->Edit6->text(), QString("8"));
+            QCOMPARE(e->DTimeP->date(), Wednesday);
+
+            // 06.03.2024 with the cursor between the 0 and the 6: a 5 makes it the 5th.
+            e->DTimeP->setFocus();
+            e->DTimeP->findChild<QLineEdit *>()->setCursorPosition(1);
+            QTest::keyClick(e->DTimeP, Qt::Key_5);
+            QCOMPARE(e->DTimeP->date(), Wednesday.addDays(-1));
+            click(e->Button1);
+        });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where kol_vo = 120 and time = 8 and data = '2024-03-05'"), 1);
+    }
+
+    // A key a digits box drops is noticed: a tip under the box says what it takes; a pasted text it cannot take
+    // is refused with a message in the same words, and the box keeps what it held.
+    void droppedKeysAreNoticed()
+    {
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm11>([&](TForm11 *e) {
+            e->Edit5->setEnabled(true);
+            const QList<std::tuple<QLineEdit *, QString, QString, QString>> cases = {
+                {e->Edit3, "1,5", "15", "Кол-во"},
+                {e->Edit6, "-3", "3", "Время"},
+                {e->Edit4, "2 ", "2", "Брак"},
+                {e->Edit5, "30e5", "305", "Цвет"},
+                {e->Edit3, "120", "120", ""},
+            };
+            for (const auto &[box, typed, kept, caption] : cases) {
+                box->clear();
+                box->setFocus();
+                QToolTip::hideText();
+                QTRY_VERIFY(!QToolTip::isVisible());
+                QTest::keyClicks(box, typed);
+                const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+                QCOMPARE(box->text(), kept);
+                QCOMPARE(tip, caption.isEmpty() ? QString() : "В поле «" + caption + "» можно вводить только цифры.");
+            }
+            QGuiApplication::clipboard()->setText("1,5");
+            QTest::keyClick(e->Edit3, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(e->Edit3->text(), QString("120"));
+            QGuiApplication::clipboard()->setText("7");
+            QTest::keyClick(e->Edit3, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(e->Edit3->text(), QString("1207"));
+            e->reject();
+        });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) { click(j->Button1); });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("В поле «Кол-во» можно вставить только цифры."));
     }
 
     void cancelWritesNothing()

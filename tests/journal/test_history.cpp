@@ -7,6 +7,7 @@
 #include "ChangeHistory.h"
 #include "DbGrid.h"
 #include "EntryHistory.h"
+#include "HistoryCaptions.h"
 #include "JournalEntries.h"
 #include "MonthTimesheet.h"
 #include "Unit1.h"
@@ -15,6 +16,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QApplication>
+#include <QDateTime>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSysInfo>
@@ -155,10 +160,11 @@ private slots:
                  DaySync::Outcome::Done);
         QCOMPARE(JournalEntries::toggleAcceptance(*dm, id, "no"), DaySync::Outcome::Done);
         AppHarness app(*db);
-        QStringList quantities, actions, roles;
+        QStringList quantities, actions, roles, accepted;
         QList<bool> marked;
         app.dialogs->onModal<TEntryHistory>([&](TEntryHistory *h) {
             quantities = shown(h->DBGrid1, "kol_vo");
+            accepted = shown(h->DBGrid1, "ok");
             actions = shown(h->DBGrid1, "action");
             roles = shown(h->DBGrid1, "role");
             for (int row = 0; row < 3; ++row)
@@ -174,6 +180,7 @@ private slots:
         QCOMPARE(quantities, QStringList({"12", "12", "10"}));
         QCOMPARE(actions, QStringList({"Изменение", "Изменение", "Добавление"}));
         QCOMPARE(roles, QStringList({"Полный доступ", "Полный доступ", "Полный доступ"}));
+        QCOMPARE(accepted, QStringList({"да", "нет", "нет"}));
         // Newest: the acceptance mark changed; then the quantity; the first version marks nothing.
         QCOMPARE(marked, QList<bool>({false, true, false, true, false, false, false, false, false}));
     }
@@ -251,6 +258,81 @@ private slots:
         QCOMPARE(app.dialogs->errors, QStringList());
     }
 
+    // A recorded change reads as the screens name things, never as columns and ids.
+    void aChangeReadsAsTheScreensSayIt_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+        const auto record = [](const QString &table, const QString &action, const QString &before,
+                               const QString &after, const QString &names = "null") {
+            return QString(R"({"table": "%1", "action": "%2", "old": %3, "new": %4, "names": %5})")
+                .arg(table, action, before, after, names);
+        };
+        QTest::newRow("accepted") << record("smena", "U", R"({"id": 5, "ok": "no", "kol_vo": 10})",
+                                            R"({"id": 5, "ok": "ok", "kol_vo": 10})")
+                                  << "Принято: нет → да";
+        QTest::newRow("a day of the timesheet") << record("h_tabel", "U", R"({"id": 2, "d2": 8, "d13": null})",
+                                                          R"({"id": 2, "d2": 8, "d13": 7})")
+                                                << "День 13: — → 7";
+        QTest::newRow("moved to another worker and day")
+            << record("smena", "U", R"({"id": 5, "w_id": 3, "data": "2024-03-05"})",
+                      R"({"id": 5, "w_id": 4, "data": "2024-03-06"})", R"({"w_id=3": "Смирнова О. И."})")
+            << "Дата: 05.03.2024 → 06.03.2024; Рабочий: Смирнова О. И. → № 4";
+        QTest::newRow("a maintenance entry added")
+            << record("fatigue", "I", "null",
+                      R"({"id": 1, "id_nom": 501, "id_o": 7777, "id_p": 3, "d_date": "2024-03-05", "cnt": 4, "price": null})",
+                      R"({"id_nom=501": "Щиты", "id_o=7777": "Хоз. работы", "id_p=3": "Смирнова О. И."})")
+            << "Дата: 05.03.2024; Рабочий: Смирнова О. И.; Номенклатура: Щиты; Работа: Хоз. работы; Кол-во: 4";
+        QTest::newRow("a month closed")
+            << record("closed_month", "I", "null",
+                      R"({"year": 2026, "month": 12, "closed_at": "2026-12-13T05:43:38.459462+00:00", "id": 202612})")
+            << "Год: 2026; Месяц: 12; Закрыт: " +
+                   QDateTime(QDate(2026, 12, 13), QTime(5, 43, 38), Qt::UTC).toLocalTime().toString("dd.MM.yyyy HH:mm");
+        QTest::newRow("the day of entry") << record("smena", "U", R"({"id": 5, "vvod": "2024-03-05T00:00:00"})",
+                                                    R"({"id": 5, "vvod": "2024-03-06T10:15:00"})")
+                                          << "Заведен: 05.03.2024 → 06.03.2024 10:15";
+        QTest::newRow("a worker deleted") << record("person", "D", R"({"id": 3, "fio": "Смирнова О. И.", "s_staffpos_hl": null})",
+                                                    "null")
+                                          << "Фамилия И.О.: Смирнова О. И.";
+    }
+    void aChangeReadsAsTheScreensSayIt()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        QCOMPARE(HistoryCaptions::changes(record), expected);
+    }
+
+    // The period's screen names the worker, the product and the operation of an entry as the journal does.
+    void thePeriodScreenNamesWhatItRefersTo()
+    {
+        QCOMPARE(JournalEntries::add(*dm, entry(10, InMarch, 1), InMarch), DaySync::Outcome::Done);
+        QCOMPARE(JournalEntries::toggleAcceptance(*dm, lastEntry(), "no"), DaySync::Outcome::Done);
+        AppHarness app(*db);
+        QStringList changes;
+        app.dialogs->onModal<TChangeHistory>([&](TChangeHistory *h) {
+            h->DTPicker1->setDate(QDate::currentDate().addDays(-1));
+            h->DTPicker2->setDate(QDate::currentDate().addDays(1));
+            h->ComboBox1->setCurrentIndex(h->ComboBox1->findData("smena"));
+            click(h->Button1);
+            changes = shown(h->DBGrid1, "changes");
+            // The added entry's values are longer than their column: its tip reads them whole.
+            const QModelIndex cell = h->DBGrid1->model()->index(1, h->DBGrid1->model()->columnCount() - 1);
+            const QPoint at = h->DBGrid1->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, at, h->DBGrid1->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(h->DBGrid1->viewport(), &help);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), changes.value(1));
+        });
+        app.login(testing::accessCode("full2"), [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
+        QCOMPARE(app.dialogs->errors, QStringList());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0], QString("Принято: нет → да"));
+        QVERIFY2(changes[1].startsWith("Дата: 05.03.2024; Смена: 1; Рабочий: Смирнова Ольга Ивановна; "
+                                       "Изделие: Щит 18х600; Операция: Щит 18х600; Шлифовка; Цвет: 0; Часы: 8; "
+                                       "Кол-во: 10; Брак: 0; Цена: 1.5"),
+                 qPrintable(changes[1]));
+    }
+
     // The changes of a period, filtered by table, role and workstation.
     void thePeriodScreenFilters()
     {
@@ -276,7 +358,7 @@ private slots:
             show("no role", 0, h->ComboBox2->findData("-"), "Все рабочие места");
             show("склад-2", 0, 0, "склад-2");
             QCOMPARE(shown(h->DBGrid1, "changes"),
-                     QStringList({"fio: Смирнова Ольга Ивановна → Смирнова О. И."}));
+                     QStringList({"Фамилия И.О.: Смирнова Ольга Ивановна → Смирнова О. И."}));
             QCOMPARE(shown(h->DBGrid1, "table_name"), QStringList({"Рабочие"}));
         });
         app.login(testing::accessCode("full2"), [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });

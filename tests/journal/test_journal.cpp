@@ -1,6 +1,22 @@
 // Login roles and the shift journal: lists, shifts, dates, colours, weekend, deletion and acceptance.
 #include "AppHarness.h"
 #include "AccessCodes.h"
+#include "ChangeHistory.h"
+#include "EntryHistory.h"
+#include "Unit10.h"
+#include "Unit11.h"
+#include "Unit18.h"
+#include "Unit19.h"
+#include "Unit2.h"
+#include "Unit22.h"
+#include "Unit24.h"
+#include "Unit26.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
 #include "Clock.h"
 #include "DaySync.h"
 #include "DbGrid.h"
@@ -8,15 +24,25 @@
 #include "Unit1.h"
 #include "Unit23.h"
 #include "Unit25.h"
+#include "Unit27.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
 #include "Unit6.h"
+#include "Unit8.h"
+#include "QtDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -240,6 +266,8 @@ private slots:
             QVERIFY(j->DBGrid2->selectionModel()->isRowSelected(0));
             if (mark.toString().isEmpty())
                 return;
+            // On a small screen the column is scrolled to.
+            j->DBGrid2->scrollTo(m->index(0, okColumn));
             const QImage cell = j->DBGrid2->viewport()->grab(j->DBGrid2->visualRect(m->index(0, okColumn))).toImage();
             int inColour = 0;
             for (int y = 0; y < cell.height(); ++y)
@@ -249,6 +277,69 @@ private slots:
                                     std::abs(c.blue() - colour.blue()) < 60;
                 }
             QVERIFY2(inColour >= 5, qPrintable(QString::number(inColour)));
+        });
+    }
+
+    // On a screen of 1024×768 every window fits with all its controls; a list or timesheet window may be made
+    // larger, and its grid takes the room.
+    void windowsFitASmallScreenAndListsGrow()
+    {
+        AppHarness app(*db);
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            // Room for the window's frame.
+            const QSize screen(1024 - 16, 768 - 48);
+            const QList<QPair<QWidget *, QWidget *>> lists = {
+                {j, j->DBGrid2},           {Form5, Form5->DBGrid1},      {Form3, Form3->DBGrid1},
+                {Form4, Form4->DBGrid1},   {Form8, Form8->DBGrid1},      {Form26, Form26->DBGrid1},
+                {Form25, Form25->DBGrid1}, {Form19, Form19->DBGrid1},    {Form27, Form27->DBGrid},
+                {EntryHistory, EntryHistory->DBGrid1}, {ChangeHistory, ChangeHistory->DBGrid1}};
+            for (const auto &[window, grid] : lists) {
+                const QString name = window->metaObject()->className();
+                window->show();
+                window->layout()->activate();
+                QVERIFY2(window->minimumSize().width() <= screen.width() &&
+                             window->minimumSize().height() <= screen.height(),
+                         qPrintable(name + QString(": at least %1×%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
+                QVERIFY2(window->maximumSize().width() > screen.width(), qPrintable(name + ": cannot grow"));
+                window->resize(screen);
+                window->layout()->activate();
+                const QSize before = grid->size();
+                window->resize(screen + QSize(300, 200));
+                window->layout()->activate();
+                QVERIFY2(grid->width() >= before.width() + 250 && grid->height() >= before.height() + 150,
+                         qPrintable(name + ": the grid does not take the room"));
+                if (window != j)
+                    window->hide();
+            }
+            for (QWidget *window : std::initializer_list<QWidget *>{Form11, Form24, Form18, Form2, Form7, Form9,
+                                                                     Form10, Form22, Form23}) {
+                window->layout()->activate();
+                const QSize least = window->layout()->totalMinimumSize();
+                QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+                         window->metaObject()->className());
+            }
+        });
+    }
+
+    // The focus mark of the chosen shift's button shows on its green.
+    void theFocusedShiftButtonShowsItsMark()
+    {
+        AppHarness app(*db);
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            j->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(j));
+            const auto light = [j] {
+                const QImage shown = j->RadioButton1->grab().toImage();
+                int count = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        count += shown.pixelColor(x, y).lightness() > 200;
+                return count;
+            };
+            j->DBGrid2->setFocus();
+            const int unfocused = light();
+            j->RadioButton1->setFocus(Qt::TabFocusReason);
+            QVERIFY2(light() > unfocused + 20, qPrintable(QString("%1 → %2").arg(unfocused).arg(light())));
         });
     }
 
@@ -266,7 +357,7 @@ private slots:
             QVERIFY(!j->CBox1->font().bold());
         });
 
-        // On a weekday a picked Saturday stays marked after activation brings the date back to today.
+        // On a weekday a picked Saturday stays, marked, when a window opened from the journal closes.
         setToday(Wednesday);
         AppHarness again(*db);
         again.login(testing::accessCode("full2"), [&](TForm1 *j) {
@@ -275,9 +366,32 @@ private slots:
             j->DateTChange();
             QVERIFY(j->CBox1->isChecked());
             j->FormActivate();
-            QCOMPARE(j->DateT->date(), Wednesday);
+            QCOMPARE(j->DateT->date(), Saturday);
             QVERIFY(j->CBox1->isChecked());
         });
+    }
+
+    // The month the journal shows is the one the month's commands act on, also after a timesheet was
+    // looked at; the next login opens on today again.
+    void monthCommandsTakeTheJournalsMonthAfterATimesheet()
+    {
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm27>([](TForm27 *sheet) { sheet->reject(); });
+        app.dialogs->answer(MsgAnswer::No);
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            j->DateT->setFocus();
+            QTest::keyClick(j->DateT, Qt::Key_Tab); // to the month
+            QTest::keyClick(j->DateT, Qt::Key_Down);
+            QTest::keyClick(j->DateT, Qt::Key_Return);
+            QCOMPARE(j->DateT->date(), QDate(2024, 2, 6));
+            j->N9->trigger();
+            j->CloseMonthAction->trigger();
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY2(app.dialogs->messages[0].text.startsWith("Закрыть месяц «Февраль 2024»"),
+                 qPrintable(app.dialogs->messages[0].text));
+        AppHarness again(*db);
+        again.login(testing::accessCode("full2"), [&](TForm1 *j) { QCOMPARE(j->DateT->date(), Wednesday); });
     }
 
     // The date box's calendar speaks Russian on any workstation (the tests run in the C locale), and closing
@@ -302,6 +416,59 @@ private slots:
             QCOMPARE(j->DateT->date(), Wednesday);
         });
         QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("\n")));
+    }
+
+    // The reference books open from the journal's menu as books, each under its caption; the kinds show all of
+    // themselves, whatever a picker left filtered.
+    void referenceBooksOpenFromTheMenu()
+    {
+        AppHarness app(*db);
+        DataModule6->Vid_oper.setFilter({{"vid", FieldFilter::Match::Prefix, "Ш"}});
+        DataModule6->Vid_oper.setFiltered(true);
+        QStringList opened;
+        const auto open = [&](auto *book, QAction *item, const Dataset &rows) {
+            using F = std::remove_pointer_t<decltype(book)>;
+            whileShown<F>(app, [item] { item->trigger(); }, [&](F *list) {
+                opened << QString("%1: %2 rows, mode %3").arg(list->windowTitle()).arg(rows.recordCount()).arg(list->Tag);
+            });
+        };
+        inJournal(app, [&](TForm1 *j) {
+            open(Form5, j->N1, DataModule6->Workers);
+            open(Form3, j->N3, DataModule6->Izdel);
+            open(Form4, j->N4, DataModule6->Oper);
+            open(Form8, j->N6, DataModule6->Vid_oper);
+        });
+        QCOMPARE(opened, (QStringList{"Список рабочих: 2 rows, mode 0", "Изделия (3): 1 rows, mode 0",
+                                      "Операции: 1 rows, mode 0", "Виды операций (8): 3 rows, mode 0"}));
+        QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
+    }
+
+    // Esc asks before the program ends, in the toolkit's own message box, where Enter answers No; Yes ends it.
+    void escapeAsksBeforeTheProgramEnds()
+    {
+        AppHarness app(*db);
+        QStringList asked;
+        app.dialogs->answer(MsgAnswer::Yes);
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            {
+                const auto previous = setMessageBackend(std::make_shared<QtMessageBackend>());
+                const auto restore = qScopeGuard([&previous] { setMessageBackend(previous); });
+                QTimer::singleShot(0, [&asked] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    QVERIFY(box);
+                    asked << box->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+                QTest::keyClick(j->DBGrid2, Qt::Key_Escape);
+            }
+            QVERIFY(j->isVisible());
+            QVERIFY(!app.ended());
+            QTest::keyClick(j->DBGrid2, Qt::Key_Escape);
+        });
+        QCOMPARE(asked, QStringList{"Выйти из программы?"});
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QCOMPARE(app.dialogs->messages[0].text, QString("Выйти из программы?"));
+        QVERIFY(app.ended());
     }
 
     void deletionAskedNoChangesNothing()

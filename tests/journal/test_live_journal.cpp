@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDriver>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace platform;
@@ -392,7 +393,8 @@ private slots:
         QVERIFY(app.dialogs->errors.isEmpty());
     }
 
-    // Each key does what its button does, for the roles that have the button.
+    // Each key does what its button does, for the roles that have the button; for the others it tells on the
+    // status line why nothing happened, and the grid's tip names only the keys the role has.
     void keysFollowTheRoles_data()
     {
         QTest::addColumn<QString>("code");
@@ -422,7 +424,7 @@ private slots:
         QFETCH(QString, effect);
         const int id = db->addEntry(ivanov, op, 1, Wednesday, 8);
         AppHarness app(*db);
-        QString seen = "nothing";
+        QString seen = "nothing", note, tip;
         app.dialogs->onModal<TForm11>([&](TForm11 *e) { seen = e->Tag == 1 ? "new entry" : "change"; });
         app.dialogs->answer(MsgAnswer::Yes);
         app.login(code, [&](TForm1 *j) {
@@ -431,7 +433,16 @@ private slots:
             QTest::keyClick(j->DBGrid2, Qt::Key(key));
             if (seen == "nothing" && shownRows(j) == 2 && key == Qt::Key_F5)
                 seen = "re-read";
+            note = j->StatusBar1->currentMessage();
+            tip = j->DBGrid2->toolTip();
         });
+        const QMap<int, QPair<QString, QString>> refusals = {
+            {Qt::Key_Insert, {"Добавлять записи", "Insert"}}, {Qt::Key_Return, {"Изменять записи", "Enter"}},
+            {Qt::Key_F2, {"Изменять записи", "F2"}},          {Qt::Key_Delete, {"Удалять записи", "Delete"}},
+            {Qt::Key_Space, {"Отмечать приёмку", "Пробел"}}};
+        const auto [action, name] = refusals.value(key, {QString(), "F5"});
+        QCOMPARE(note, effect == "nothing" ? action + " вашей роли не разрешено (" + name + ")." : QString());
+        QVERIFY2(tip.contains(name) == (effect != "nothing"), qPrintable(tip));
         if (db->count(QString("select count(*) from accounts_dep.smena where id = %1").arg(id)) == 0)
             seen = "deleted";
         else if (db->scalar(QString("select ok from accounts_dep.smena where id = %1").arg(id)).toString() == "ok")
@@ -523,6 +534,30 @@ private slots:
                  1);
         QCOMPARE(app.dialogs->modalsShown.count("TForm11"), 5);
         QVERIFY(app.dialogs->messages.size() >= 3);
+    }
+
+    // The walk onto a day the user chose (not today): behind each editor the journal shows that day, with the
+    // entries confirmed so far.
+    void crewWalkShowsTheChosenDayBehindTheEditor()
+    {
+        db->addEntry(ivanov, op, 1, Tuesday, 8);
+        db->addEntry(petrov, op, 1, Tuesday, 6);
+        AppHarness app(*db);
+        QStringList behind;
+        for (const QString quantity : {"5", "7"})
+            app.dialogs->onModal<TForm11>([&, quantity](TForm11 *e) {
+                behind << Form1->DateT->date().toString("dd.MM") + ": " + shown(Form1->DBGrid2, "kol_vo").join(",");
+                typeText(e->Edit3, quantity);
+                click(e->Button1);
+            });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            j->DateT->setDate(Saturday);
+            j->DateTChange();
+            j->RepeatCrew->trigger();
+            QCOMPARE(j->DateT->date(), Saturday);
+        });
+        QCOMPARE(behind, (QStringList{"09.03: ", "09.03: 5"}));
+        QCOMPARE(db->count("select count(*) from accounts_dep.smena where data = '2024-03-09'"), 2);
     }
 };
 

@@ -2,6 +2,8 @@
 // hour on the entry's nomenclature group in that month.
 #include "MaintenanceTesting.h"
 
+#include <QStatusBar>
+
 using namespace maintenance_testing;
 using namespace testing;
 
@@ -71,6 +73,9 @@ private slots:
         inList(app, picked, [&](TForm25 *list) {
             QCOMPARE(list->Button1->text(), QString("Расчитать ср.сд."));
             click(list->Button1);
+            // The month's three entries of the kind, each with a rate now.
+            QCOMPARE(list->StatusBar1->currentMessage(), "Средняя сдельная расценка за " + picked.toString("MM.yyyy") +
+                                                             " рассчитана: записей — 3.");
             QVERIFY(list->fatigue.locate("id", averaged));
             const int row = list->fatigue.currentRow();
             QCOMPARE(list->DBGrid1->cellText(row, "price"), QString("123.45"));

@@ -126,6 +126,29 @@ private slots:
         QCOMPARE(db->count("select count(*) from accounts_dep.h_tabel"), 2);
     }
 
+    // By the keyboard alone: the worker's "..." first, then the group's, then the hours, which replace the "0"
+    // the box holds.
+    void hoursTypedAfterThePicksReplaceTheZero()
+    {
+        AppHarness app(*db);
+        inList(app, March12, [&](TForm25 *list) {
+            queueWorkerPick(app, w1, WorkerPicker::ForMaintenance);
+            queueGroupPick(app, 501);
+            inEditor(app, list->Button5, [&](TForm24 *e) {
+                QCOMPARE(focusOnReturn(e), e->Button3);
+                QTest::keyClick(e->Button3, Qt::Key_Space);
+                QCOMPARE(focusOnReturn(e), e->Button4);
+                QTest::keyClick(e->Button4, Qt::Key_Space);
+                QCOMPARE(focusOnReturn(e), e->Edit6);
+                QTest::keyClicks(e->Edit6, "3");
+                QCOMPARE(e->Edit6->text(), QString("3"));
+                QTest::keyClick(e->Edit6, Qt::Key_Return);
+            });
+            QCOMPARE(shown(list->DBGrid1, "cnt"), QStringList{"3"});
+        });
+        QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
+    }
+
     void refusalsWriteNothing_data()
     {
         QTest::addColumn<bool>("pickWorker");

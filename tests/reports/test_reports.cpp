@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -523,6 +524,9 @@ private slots:
         fromMenu(app, testing::accessCode("full2"), [&](TForm18 *f) {
             shownFrom = f->DTPicker1->date();
             shownTo = f->DTPicker2->date();
+            // The second date's own day is not in the period, and the screen says so beside it.
+            QCOMPARE(f->Label2->text(), QString("по"));
+            QCOMPARE(f->Label3->text(), QString("не включая"));
         });
         QVERIFY(app.dialogs->problems.isEmpty());
         QCOMPARE(shownFrom, from);

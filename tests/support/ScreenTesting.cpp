@@ -1,5 +1,6 @@
 #include "ScreenTesting.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -31,6 +32,14 @@ void doubleClick(QWidget *w, const QPoint &at)
 void doubleClickRow(QAbstractItemView *grid, int row)
 {
     doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+QWidget *focusOnReturn(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return QApplication::focusWidget();
 }
 
 QStringList shown(const platform::DbGrid *grid, const QString &field)

@@ -20,6 +20,10 @@ void click(QWidget *w);
 void doubleClick(QWidget *w, const QPoint &at);
 void doubleClickRow(QAbstractItemView *grid, int row);
 
+// Activates the window again, as the window manager does once a window over it has closed, and gives the widget
+// that then has the keyboard focus.
+QWidget *focusOnReturn(QWidget *window);
+
 // The texts a grid shows in one column, top to bottom.
 QStringList shown(const platform::DbGrid *grid, const QString &field);
 // The grid's column titles, left to right.

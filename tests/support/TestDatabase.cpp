@@ -26,6 +26,8 @@ QSqlDatabase connect(const QString &connectionName, const QString &database)
     db.setUserName("tabel_test");
     db.setPassword(qEnvironmentVariable("TABEL_TEST_ADMIN_PASSWORD"));
     db.setDatabaseName(database);
+    // Of a primary and its standbys, the primary, as a workstation connects.
+    db.setConnectOptions("target_session_attrs=read-write");
     if (!db.isOpen() && !db.open())
         throw std::runtime_error(("cannot connect to " + database + ": " + db.lastError().text()).toStdString());
     return db;
@@ -54,6 +56,14 @@ TestDatabase::TestDatabase(const QString &templateName)
     QSqlQuery q(admin);
     run(q, QString("create database %1 template %2").arg(name_, templateName));
     connection_ = "test_" + name_;
+    connect(connection_, name_);
+}
+
+void TestDatabase::reconnect() const
+{
+    for (const QString &connection : {QString("test_admin"), connection_})
+        QSqlDatabase::database(connection, false).close();
+    connect("test_admin", "postgres");
     connect(connection_, name_);
 }
 

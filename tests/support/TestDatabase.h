@@ -10,7 +10,8 @@ class TDataModule6;
 
 namespace testing {
 
-// The socket folder of the test cluster (TABEL_TEST_SOCKET).
+// The socket folder of the test cluster (TABEL_TEST_SOCKET); several separated by commas: a primary and its
+// standby.
 QString socketDir();
 
 // Creates a new database from the template ("kovra_erp": schema and fixed rows only; "tabel_demo": with
@@ -32,6 +33,9 @@ public:
 
     // A data module of its own connected to this database, as a workstation's would be after its login.
     std::unique_ptr<TDataModule6> connectedDataModule(const QString &role = "full") const;
+
+    // Opens the test's own connections anew, at the primary of the socket folders: after a failover.
+    void reconnect() const;
 
     // Runs SQL on a connection of the test's own (the tests' superuser, not the program's login); throws on
     // failure.

@@ -12,6 +12,7 @@
 
 #include <QDateEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -274,11 +275,18 @@ private slots:
         const QString maintenance = rows(*db, "i_type <> 0 or month <> 2");
         const QString written = "select string_agg(id || ':' || xmin, ' ' order by id) from accounts_dep.h_tabel";
         QString afterFirst;
+        // The history records each row written: the status line says as many.
+        const QString records = "select count(*) from accounts_dep.history where table_name = 'h_tabel'";
+        const int recorded = db->count(records);
         AppHarness app(*db);
         openOn(app, QDate(2024, 2, 10), [&](TForm19 *f) {
             click(f->Button1);
             afterFirst = db->scalar(written).toString();
+            QVERIFY(db->count(records) > recorded);
+            QCOMPARE(f->StatusBar1->currentMessage(), QString("Табель за Февраль 2024 перестроен: исправлено строк — %1.")
+                                                          .arg(db->count(records) - recorded));
             click(f->Button1);
+            QCOMPARE(f->StatusBar1->currentMessage(), QString("Табель за Февраль 2024 уже совпадает с журналом."));
         });
         QVERIFY(app.dialogs->errors.isEmpty());
         QCOMPARE(journalCells(*db, 2, 2024), journalHours(*db, 2, 2024));

@@ -44,6 +44,13 @@ int rowsWritten(TDataModule6 &dm, const QString &sql, const Params &params)
 
 } // namespace
 
+QString rebuildNote(int year, int month, int written)
+{
+    const QString title = monthTitle(year, month);
+    return written == 0 ? QString("Табель за %1 уже совпадает с журналом.").arg(title)
+                        : QString("Табель за %1 перестроен: исправлено строк — %2.").arg(title).arg(written);
+}
+
 QString monthTitle(int year, int month)
 {
     return MonthNames.value(month - 1) + " " + QString::number(year);
@@ -76,7 +83,8 @@ int rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void
     period.set("next", nextMonthStart(year, month));
 
     platform::Transaction tx(dm.ADO_DB);
-    DaySync::lockMonth(dm, year, month);
+    // A closed month is not refused at once: its timesheet may be found right, and then nothing is written.
+    DaySync::lockMonth(dm, year, month, DaySync::ClosedMonth::Allow);
     Dataset shifts(dm.ADO_DB, MonthShifts);
     shifts.params() = period;
     shifts.open();
@@ -96,6 +104,10 @@ int rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void
         written += rowsWritten(dm, "select accounts_dep.rebuild_month_shift(:year, :month, :smena) as n", shift);
         progress(++done, steps);
     }
+    // Rows written into a closed month: the lock asked again refuses it, and the transaction undoes them (the
+    // database's own guard refuses the first of them already).
+    if (written > 0)
+        DaySync::lockMonth(dm, year, month);
     tx.commit();
     return written;
 }

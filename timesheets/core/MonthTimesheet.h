@@ -38,8 +38,11 @@ DayKind dayKind(int year, int month, int day);
 // without hours, empty for a day without entries). Maintenance rows are kept. One transaction under the
 // month-wide lock: other workstations' saves of the month wait for it, and a failure leaves the month as it
 // was. progress(done, steps) runs before the first step and after each.
-// Returns the number of timesheet rows deleted, changed or added: 0 for a month that already agrees.
+// Returns the number of timesheet rows deleted, changed or added: 0 for a month that already agrees, which a
+// closed month's may (a closed month whose timesheet differs is refused, with nothing written).
 int rebuildMonth(TDataModule6 &dm, int month, int year, const std::function<void(int done, int steps)> &progress);
+// What a rebuild that wrote that many rows did, in a sentence: "Табель за Март 2024 уже совпадает с журналом."
+QString rebuildNote(int year, int month, int written);
 
 // Writes the monthly summary (the printed timesheet's H_Tabel) of a month into a new workbook and shows
 // it: the heading ("Март 2024"), the day titles, then one row a worker with the hours of each day and
