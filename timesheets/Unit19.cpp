@@ -12,6 +12,7 @@
 #include "Unit6.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -131,24 +132,30 @@ TForm19::TForm19(QWidget *parent)
     changes_ = new ChangeWatch(
         DataModule6->Changes,
         [this](const ChangeNotice &n) {
-            for (int smena = 1; smena <= 3; ++smena)
-                if (!staleShiftRows({n}, chosenYear(), chosenMonth(), smena).none())
-                    return true;
-            return false;
+            const auto stale = staleRows({n});
+            return std::any_of(stale.begin(), stale.end(), [](const StaleRows &rows) { return !rows.none(); });
         },
         this);
     connect(changes_, &ChangeWatch::due, this, [this] {
         if (!isVisible() || !isTopScreen(this))
             return;
         guarded([this] {
-            const QList<ChangeNotice> notices = changes_->takeNotices();
+            const auto stale = staleRows(changes_->takeNotices());
             for (int smena = 1; smena <= 3; ++smena) {
                 Dataset &q = DataModule6->timesheetQuery(smena);
-                const StaleRows stale = staleShiftRows(notices, chosenYear(), chosenMonth(), smena);
-                if (q.isOpen() && !stale.none())
-                    keepingPlace(*shiftGrid(smena), "w_id", [&q, &stale] { rereadStale(q, "w_id", stale); });
+                const StaleRows &rows = stale[smena - 1];
+                if (q.isOpen() && !rows.none())
+                    keepingPlace(*shiftGrid(smena), "w_id", [&q, &rows] { rereadStale(q, "w_id", rows); });
             }
         });
+    });
+}
+
+std::array<StaleRows, 3> TForm19::staleRows(const QList<ChangeNotice> &notices) const
+{
+    return staleShiftRows(notices, chosenYear(), chosenMonth(), [](int smena, int worker) {
+        const Dataset &q = DataModule6->timesheetQuery(smena);
+        return q.isOpen() && shownWorker(q, "w_id", worker);
     });
 }
 

@@ -179,16 +179,29 @@ void Dataset::rereadRows(const QString &keyField, const QList<int> &keys)
     // The key's name is one of the statement's own fields.
     const QString narrowed = "select * from (" + sql_ + ") reread where reread.\"" + fields_[key] + "\"" +
                              " = any(cast(:reread_keys as integer[]))";
-    std::optional<QSqlQuery> plain;
-    QSqlQuery &q = run(connection_, narrowed, params, plain);
+    // A re-read of a few keys has one shape whatever the keys: it runs on the plan the connection made for
+    // it once, not on one planned anew each time, which costs the server more than reading the rows.
+    execute(connection_, "set plan_cache_mode = force_generic_plan");
     QHash<int, QVector<QVector<QVariant>>> fresh;
-    const ResultReader reader(q);
-    while (q.next()) {
-        QVector<QVariant> row = reader.row();
-        ++rowsRead_;
-        const int k = row[key].toInt();
-        fresh[k].push_back(std::move(row));
+    try {
+        std::optional<QSqlQuery> plain;
+        QSqlQuery &q = run(connection_, narrowed, params, plain);
+        const ResultReader reader(q);
+        while (q.next()) {
+            QVector<QVariant> row = reader.row();
+            ++rowsRead_;
+            const int k = row[key].toInt();
+            fresh[k].push_back(std::move(row));
+        }
+    } catch (...) {
+        try {
+            execute(connection_, "reset plan_cache_mode");
+        } catch (...) {
+        }
+        throw;
     }
+    // Only once the rows are read: another statement on the connection ends the result.
+    execute(connection_, "reset plan_cache_mode");
     QHash<int, QVector<int>> places;
     for (int i = 0; i < rows_.size(); ++i)
         if (const QVariant &v = rows_[i][key]; !v.isNull() && wanted.contains(v.toInt()))

@@ -26,23 +26,40 @@ StaleRows finished(StaleRows stale)
 
 } // namespace
 
-StaleRows staleShiftRows(const QList<ChangeNotice> &notices, int year, int month, int shift)
+std::array<StaleRows, 3> staleShiftRows(const QList<ChangeNotice> &notices, int year, int month,
+                                        const std::function<bool(int shift, int worker)> &shows)
 {
-    StaleRows stale;
+    std::array<StaleRows, 3> stale;
+    auto everywhere = [&](const ChangeNotice &n) {
+        for (StaleRows &list : stale)
+            add(list, n);
+    };
     for (const ChangeNotice &n : notices) {
         if (n.anything()) {
-            stale.all = true;
+            everywhere(n);
         } else if (n.year != year || n.month != month) {
             continue;
         } else if (n.table == "h_tabel") {
-            // A row of another shift, or of the maintenance works (no shift), is not in the list.
-            if (!n.worker || n.shift == shift)
-                add(stale, n);
+            // A row of a shift's list; a row of the maintenance works (no shift) is in none.
+            if (!n.worker)
+                everywhere(n);
+            else if (n.shift >= 1 && n.shift <= 3)
+                add(stale[n.shift - 1], n);
         } else if (n.table == "smena") {
-            add(stale, n);
+            bool shown = false;
+            for (int shift = 1; shift <= 3; ++shift) {
+                if (n.worker && shows(shift, *n.worker)) {
+                    add(stale[shift - 1], n);
+                    shown = true;
+                }
+            }
+            if (!shown)
+                everywhere(n);
         }
     }
-    return finished(stale);
+    for (StaleRows &list : stale)
+        list = finished(list);
+    return stale;
 }
 
 StaleRows staleKindRows(const QList<ChangeNotice> &notices, int year, int month, int kind)
@@ -60,6 +77,15 @@ StaleRows staleKindRows(const QList<ChangeNotice> &notices, int year, int month,
         }
     }
     return finished(stale);
+}
+
+bool shownWorker(const platform::Dataset &rows, const QString &workerField, int worker)
+{
+    const int column = rows.fieldIndex(workerField);
+    for (int row = 0; column >= 0 && row < rows.recordCount(); ++row)
+        if (const QVariant v = rows.valueAt(row, column); !v.isNull() && v.toInt() == worker)
+            return true;
+    return false;
 }
 
 void rereadStale(platform::Dataset &rows, const QString &workerField, const StaleRows &stale)
