@@ -4,6 +4,7 @@
 #include "CheckBuildVersion.h"
 #include "EntryHistory.h"
 #include "ImportMenu.h"
+#include "MonthOverviewWindow.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -63,11 +64,13 @@ void createScreens(const QStringList &args)
     new TForm27;
     new TEntryHistory;
     new TChangeHistory;
+    new TMonthOverviewWindow;
     connectImportMenu();
 }
 
 void destroyScreens()
 {
+    delete MonthOverviewWindow;
     delete ChangeHistory;
     delete EntryHistory;
     delete Form27;

@@ -2,7 +2,7 @@
 // prints the table of figures and checks that the program's results agree with the baselines'.
 //
 //   tabel_bench DATABASE SOCKETDIR [RUNS [ROW]]   the table (markdown), then the result checks; exit 1 when one fails;
-//       ROW (date, piecework, timesheet, export, report or rebuild) times that row alone
+//       ROW (date, piecework, timesheet, export, report, overview or rebuild) times that row alone
 //   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
 #include "AppHarness.h"
@@ -11,6 +11,9 @@
 #include "DbError.h"
 #include "DbLookupCombo.h"
 #include "Locale.h"
+#include "MonthOverview.h"
+#include "MonthOverviewPage.h"
+#include "MonthOverviewWindow.h"
 #include "MonthTimesheet.h"
 #include "QtDialogs.h"
 #include "ReportPrint.h"
@@ -513,6 +516,39 @@ void detailedReport(const BenchConnection &bench, testing::AppHarness &harness, 
     check(doc.bands("detail").size() == lines, QString("the report prints all %1 lines of its query").arg(lines));
 }
 
+// "Сводка месяца" of the busy month as the journal's menu opens it: its four queries read, the figures and the
+// charts shown.
+void monthOverview(const BenchConnection &bench, int runs)
+{
+    overview::MonthOverviewQueries queries(DataModule6->ADO_DB);
+    const Figures f = sideBySide(
+        runs, [] { MonthOverviewWindow->showMonth(BusyYear, BusyMonth); },
+        [&] {
+            for (const Dataset *query : queries.prepared(BusyYear, BusyMonth))
+                bench.serverTime(*query);
+        });
+    const overview::MonthOverview &shown = MonthOverviewWindow->Page->overview();
+    printRow(QString("month overview (%1 entries, %2 workers, 4 charts)").arg(shown.figures.entries).arg(shown.figures.workers),
+             f, "server's planning + execution of its 4 queries");
+    const QString month = QString("'%1-%2-01'").arg(BusyYear).arg(BusyMonth);
+    const int entries = bench
+                            .scalar(QString("select (select count(*) from accounts_dep.smena where data >= %1 and data < "
+                                            "%1::date + interval '1 month') + (select count(*) from accounts_dep.fatigue "
+                                            "where d_date >= %1 and d_date < %1::date + interval '1 month' and id_o in "
+                                            "(7777, 7778))")
+                                        .arg(month))
+                            .toInt();
+    const qint64 hours = bench
+                             .scalar(QString("select (select coalesce(sum(time), 0) from accounts_dep.smena where data >= %1 "
+                                             "and data < %1::date + interval '1 month') + (select coalesce(sum(cnt), 0) from "
+                                             "accounts_dep.fatigue where d_date >= %1 and d_date < %1::date + interval "
+                                             "'1 month' and id_o in (7777, 7778))")
+                                         .arg(month))
+                             .toLongLong();
+    check(shown.figures.entries == entries && shown.figures.hours == hours,
+          QString("the overview counts the month's %1 entries and %2 hours").arg(entries).arg(hours));
+}
+
 int benchmark(int argc, char **argv)
 {
     const QString database = argv[1], socket = argv[2];
@@ -541,6 +577,8 @@ int benchmark(int argc, char **argv)
             timesheetExport(bench, harness, runs);
         if (wanted("report"))
             detailedReport(bench, harness, runs);
+        if (wanted("overview"))
+            monthOverview(bench, runs);
         if (wanted("rebuild"))
             monthRebuild(bench, std::max(1, runs / 2));
     });

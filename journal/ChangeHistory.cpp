@@ -4,6 +4,7 @@
 #include "DatePicker.h"
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
+#include "HistoryRestore.h"
 #include "Unit6.h"
 
 #include <QComboBox>
@@ -73,6 +74,7 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({
+        {"id", "№", 60},
         {"changed", "Когда", 130},
         {"workstation", "Рабочее место", 110},
         {"role", "Роль", 110, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::role},
@@ -97,7 +99,12 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     filters->addWidget(ComboBox3);
     filters->addWidget(Button1);
     filters->addStretch();
+    Restoring = new HistoryRestore::Buttons(
+        *this, Changes, [this] { return Changes.text("table_name"); }, [this] { return Changes.toInt("row_id"); },
+        [this] { Button1Click(); });
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Restoring->RestoreButton);
+    bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
     bottom->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
@@ -154,3 +161,4 @@ void TChangeHistory::Button1Click()
     Changes.params() = p;
     Changes.open();
 }
+

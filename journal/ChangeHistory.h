@@ -12,6 +12,10 @@ namespace platform {
 class DbGrid;
 }
 
+namespace HistoryRestore {
+class Buttons;
+}
+
 class TChangeHistory : public platform::Form {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
     QComboBox *ComboBox3;             // workstation ("Все рабочие места" or one)
     platform::DbGrid *DBGrid1;
     QPushButton *Button1, *Button2;
+    // "Восстановить" the journal or maintenance entry the chosen deletion took away, "Вернуть как было" before
+    // the chosen change; for the roles the opener says may.
+    HistoryRestore::Buttons *Restoring;
 
     // Fills the workstation list and shows the changes of the period as chosen.
     void FormActivate() override;

@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
+#include "HistoryRestore.h"
 #include "Unit6.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,8 @@ const char *const EntryVersions = R"(with versions as (
   where h.table_name = 'smena' and h.row_id = :id and h.action = 'U'
     and h.id = (select min(f.id) from accounts_dep.history f where f.table_name = 'smena' and f.row_id = :id))
 select x.id, x.changed, x.workstation, x.role, x.action,
-  r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok
+  r.w_id, p.fio, r.i_id, i.marka, r.o_id, vo.vid, r.data, r.smena, r.color, r.time, r.kol_vo, r.brak, r.cena, r.ok,
+  (select to_char(b.changed_at, 'DD.MM.YYYY HH24:MI:SS') from accounts_dep.history b where b.id = r.restored_from) as restored_from_at
 from versions x
 cross join lateral json_populate_record(null::accounts_dep.smena, x.v) r
 left join accounts_dep.person p on p.id = r.w_id
@@ -70,6 +72,7 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
         {"brak", "Брак", 45},
         {"cena", "Цена", 60},
         {"ok", "OK", 40, Qt::AlignLeft | Qt::AlignVCenter, true, HistoryCaptions::accepted},
+        {"restored_from_at", "Возвращена к версии от", 150},
     });
     DBGrid1->setCellStyler(&TEntryHistory::DBGrid1DrawColumnCell);
     DBGrid1->setDataset(&Versions);
@@ -77,8 +80,13 @@ TEntryHistory::TEntryHistory(QWidget *parent) : Form(parent), Versions(DataModul
     DBGrid1->setPreferredHeight(260);
     Button1 = new QPushButton("Закрыть");
     Button1->setAutoDefault(false);
+    Restoring = new HistoryRestore::Buttons(
+        *this, Versions, [] { return QString("smena"); }, [this] { return Versions.params().get("id").toInt(); },
+        [this] { FormActivate(); });
 
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Restoring->RestoreButton);
+    bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
     bottom->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);

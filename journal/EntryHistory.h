@@ -12,6 +12,10 @@ class DbGrid;
 struct CellStyle;
 } // namespace platform
 
+namespace HistoryRestore {
+class Buttons;
+}
+
 class TEntryHistory : public platform::Form {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
     QLabel *Label1;
     platform::DbGrid *DBGrid1;
     QPushButton *Button1;
+    // "Вернуть как было" before the chosen change ("Восстановить" a deletion undone meanwhile), for the roles
+    // the opener says may.
+    HistoryRestore::Buttons *Restoring;
 
     void FormActivate() override;
     // A value that differs from the version before it is marked; a deletion is shown in grey.

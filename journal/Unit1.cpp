@@ -10,6 +10,7 @@
 #include "CrewWalk.h"
 #include "DatePicker.h"
 #include "EntryHistory.h"
+#include "HistoryRestore.h"
 #include "Operations.h"
 #include "Program.h"
 #include "SchemaMigrations.h"
@@ -20,6 +21,8 @@
 #include "DbLookupCombo.h"
 #include "JournalEntries.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewWindow.h"
 #include "Startup.h"
 #include "Unit11.h"
 #include "Unit18.h"
@@ -296,6 +299,12 @@ void TForm1::buildMenu()
     connect(CloseMonthAction, &QAction::triggered, this, [this] { guarded([this] { CloseMonthClick(); }); });
     connect(ReopenMonthAction, &QAction::triggered, this, [this] { guarded([this] { ReopenMonthClick(); }); });
     connect(ChangeHistoryAction, &QAction::triggered, this, [this] { guarded([this] { ChangeHistoryClick(); }); });
+
+    MonthOverviewAction = new QAction("Сводка месяца", reports);
+    reports->insertAction(ChangeHistoryAction, MonthOverviewAction);
+    connect(reports, &QMenu::aboutToShow, this,
+            [this] { MonthOverviewAction->setEnabled(mayOpenMonthOverview(AccessRole)); });
+    connect(MonthOverviewAction, &QAction::triggered, this, [this] { guarded([this] { MonthOverviewClick(); }); });
 }
 
 QRadioButton *TForm1::shiftButton(int smena) const
@@ -592,6 +601,7 @@ void TForm1::HistoryButtonClick()
     if (q.isEmpty())
         return;
     EntryHistory->Versions.setParam("id", q.toInt("id"));
+    EntryHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(EntryHistory);
     EntryHistory->Versions.close();
 }
@@ -638,8 +648,18 @@ void TForm1::ChangeHistoryClick()
     const QDate date = DateT->date();
     ChangeHistory->DTPicker1->setDate(QDate(date.year(), date.month(), 1));
     ChangeHistory->DTPicker2->setDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
+    ChangeHistory->Restoring->May = HistoryRestore::mayBringBack(AccessRole);
     showModal(ChangeHistory);
     ChangeHistory->Changes.close();
+}
+
+void TForm1::MonthOverviewClick()
+{
+    if (!mayOpenMonthOverview(AccessRole))
+        return;
+    const QDate date = DateT->date();
+    MonthOverviewWindow->showMonth(date.year(), date.month());
+    showModal(MonthOverviewWindow);
 }
 
 void TForm1::addWorkingAids()

@@ -97,6 +97,9 @@ public:
     void ReopenMonthClick();
     // The history of changes, preset to the journal date's month.
     void ChangeHistoryClick();
+    // "Сводка месяца" of the journal date's month, for the roles that may see it.
+    QAction *MonthOverviewAction = nullptr;
+    void MonthOverviewClick();
     // Colour of the acceptance column: bold green when accepted, bold red otherwise.
     static platform::CellStyle DBGrid2DrawColumnCell(const platform::Dataset &q, int row, const QString &field);
 

@@ -33,7 +33,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Рабочее место цеха над общ�
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The libraries the program links are found by dpkg-shlibdeps; what it loads at run time is named here:
+# The libraries the program links (Qt with its charts, libpq, libxlsxwriter) are found by dpkg-shlibdeps;
+# what it loads at run time is named here:
 # the database driver, the dialogs' Russian texts, fonts for the reports, the opener of saved workbooks.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The settings file is the administrator's once installed: an upgrade keeps the edited one.

@@ -4,7 +4,7 @@
 #include "Locale.h"
 #include "MonthEndCommands.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -22,6 +22,8 @@ const CommandLineCommand Commands[] = {
     {"--rebuild-month", "--month МЕСЯЦ [база сервер]", "перестроить табель месяца по журналу", rebuildMonthCommand},
     {"--print-report", "--report ОТЧЕТ ПЕРИОД [--kind ВИД] --out ФАЙЛ.pdf [база сервер]",
      "отчет за период в PDF", printReportCommand},
+    {"--print-overview", "--month МЕСЯЦ --out ФАЙЛ.pdf [база сервер]", "сводка месяца (цифры и графики) в PDF",
+     printOverviewCommand},
     {"--print-timesheet", "--month МЕСЯЦ --out ФАЙЛ.pdf [база сервер]", "табель месяца в PDF", printTimesheetCommand},
     {"--export-timesheet", "--month МЕСЯЦ --out ФАЙЛ.xlsx [база сервер]", "сводный табель месяца в Excel",
      exportTimesheetCommand},
@@ -60,7 +62,8 @@ bool isCommandLineCommand(int argc, char *argv[])
 
 int runCommandLine(int argc, char *argv[])
 {
-    // Reports are painted and fonts measured without a display: no command ever shows a window.
+    // Reports are painted and fonts measured without a display: no command ever shows a window. The
+    // overview's charts are widgets, painted without being shown, so the application is a widget one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The error stream carries the command's progress and its reason to fail, not the toolkit's notes on
     // the environment (a cron job has no XDG_RUNTIME_DIR).
@@ -68,7 +71,7 @@ int runCommandLine(int argc, char *argv[])
         if (type == QtCriticalMsg || type == QtFatalMsg)
             QTextStream(stderr) << text << Qt::endl;
     });
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     platform::installWorkstationLocale();
     platform::installWorkstationTimeZone();
     QTextStream out(stdout);

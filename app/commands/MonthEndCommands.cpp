@@ -9,9 +9,12 @@
 #include "DbError.h"
 #include "LegacyImport.h"
 #include "Messages.h"
+#include "MonthOverview.h"
+#include "MonthOverviewPage.h"
 #include "MonthTimesheet.h"
 #include "Office.h"
 #include "Operations.h"
+#include "PagePrint.h"
 #include "PeriodReports.h"
 #include "ProductionExport.h"
 #include "ReportPrint.h"
@@ -204,19 +207,26 @@ std::function<void(int, int)> rowProgress(QTextStream &err)
     };
 }
 
-// A month's timesheet into the file of --out: as the menu "Табель", for full access only.
-int timesheetCommand(const QStringList &args, QTextStream &err,
-                     const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+// Something of a month into the file of --out, for the roles allowed (what: what the others may not have).
+int monthCommand(const QStringList &args, QTextStream &err, bool (*allowed)(Role), const QString &what,
+                 const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
 {
     return runCommand(err, [&] {
         const CommandOptions o(args, {"--month", "--out", "--code"});
         const CommandMonth m = requiredMonth(o);
         const QString path = outputFile(o);
         Workstation w(o);
-        requireRole(mayUseTimesheetsAndReferenceBooks(w.role), "табель");
+        requireRole(allowed(w.role), what);
         work(w, m, path);
         return 0;
     });
+}
+
+// A month's timesheet into the file of --out: as the menu "Табель", for full access only.
+int timesheetCommand(const QStringList &args, QTextStream &err,
+                     const std::function<void(Workstation &, const CommandMonth &, const QString &path)> &work)
+{
+    return monthCommand(args, err, mayUseTimesheetsAndReferenceBooks, "табель", work);
 }
 
 } // namespace
@@ -262,6 +272,18 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
         writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
         return 0;
     });
+}
+
+int printOverviewCommand(const QStringList &args, QTextStream &, QTextStream &err)
+{
+    return monthCommand(args, err, mayOpenMonthOverview, "сводка месяца",
+                        [&err](Workstation &w, const CommandMonth &m, const QString &path) {
+                            overview::MonthOverviewQueries queries(w.dm.ADO_DB);
+                            const platform::PaintedPage page = overviewPaintedPage(queries.read(m.year, m.month));
+                            if (const QString failure = platform::writePagePdf(page, path); !failure.isEmpty())
+                                throw CommandFailure("Сводка не сохранена: " + failure + ".");
+                            err << page.title << ": 1 стр. в файле " << path << Qt::endl;
+                        });
 }
 
 int printTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &err)

@@ -13,6 +13,7 @@ inline constexpr const char *AccessCodeVariable = "TABEL_ACCESS_CODE";
 int printVersion(const QStringList &args, QTextStream &out, QTextStream &err);
 int rebuildMonthCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int printReportCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int printOverviewCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int printTimesheetCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int exportTimesheetCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int exportProductionCommand(const QStringList &args, QTextStream &out, QTextStream &err);

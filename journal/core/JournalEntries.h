@@ -54,4 +54,17 @@ Outcome remove(TDataModule6 &dm, int id);
 // Writes the acceptance mark of an entry: "ok" when it was shown as not accepted, else "no".
 Outcome toggleAcceptance(TDataModule6 &dm, int id, const QString &shownMark);
 
+// Brings a deleted entry back from the history: version is the history's record of its deletion. The entry
+// returns under its own number with the values it had, written as a new entry is (not yet accepted, entered on
+// the given day, the same rules: duplicate position, 24-hour day, closed month, locks), and its restored_from
+// names the version, which the history's record of the restore thus holds. Refused (platform::Refusal, with
+// the reason) when the record is no deletion of a journal entry, the entry is there again, or its worker,
+// operation or product is gone.
+Outcome restore(TDataModule6 &dm, qint64 version, const QDate &entered);
+// Writes back the values an entry had before a change, version being the history's record of the change,
+// as a change is written, restored_from naming the version. Changed when the entry was changed after that
+// (as a stale editor is refused), Deleted when it is gone; refused as restore() is, and when the change only
+// set or took away the acceptance mark.
+Outcome returnToVersion(TDataModule6 &dm, qint64 version, const QDate &entered);
+
 } // namespace JournalEntries

@@ -1,7 +1,11 @@
 #include "MaintenanceWorks.h"
 
 #include "DaySync.h"
+#include "DbError.h"
+#include "RecordedVersions.h"
 #include "Unit6.h"
+
+#include <optional>
 
 using platform::Command;
 using platform::Transaction;
@@ -14,9 +18,24 @@ const char *const InsertEntry =
     "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price)"
     "VALUES(:id_nom, :id_o ,:id_p, :d_date, :i_mnth, :i_year, :i_smena, :cnt, :price)";
 
-// With :keep_rate the stored rate stays and :price is not written.
+// The same under the entry's own number, brought back from the history record :restored_from.
+const char *const RestoreEntry =
+    "INSERT INTO accounts_dep.fatigue(id, id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, restored_from)"
+    "VALUES(:id, :id_nom, :id_o ,:id_p, :d_date, :i_mnth, :i_year, :i_smena, :cnt, :price, :restored_from)";
+
+// With :keep_rate the stored rate stays and :price is not written. :restored_from names the history record a
+// return takes the values of; NULL for a change, which keeps it.
 const char *const UpdateEntry = "UPDATE accounts_dep.fatigue SET id_nom=:id_nom, id_o=:id_o, id_p=:id_p, cnt=:cnt, "
-                                "price=case when :keep_rate::boolean then price else :price end where id=:id";
+                                "price=case when :keep_rate::boolean then price else :price end, "
+                                "restored_from=coalesce(:restored_from, restored_from) where id=:id";
+
+// The columns of a recorded version of an entry.
+const char *const RecordedColumns = "r.id_nom, r.id_o, r.id_p, r.d_date, r.i_smena, r.cnt, r.price";
+
+// What an entry brought back refers to besides its worker.
+const char *const GroupThere = "select id from cmn_classifier.item where id=:id and id_level=2";
+const char *const EntryThere = "select id from accounts_dep.fatigue where id=:id";
+const char *const RateNow = "select price from accounts_dep.fatigue where id=:id";
 
 
 const char *const DeleteEntry = "delete from accounts_dep.fatigue where id=:id";
@@ -68,6 +87,117 @@ bool keepsAverageRate(const Stored &stored, const Entry &entry)
            stored.nomId == entry.nomId;
 }
 
+// Refuses to bring an entry back (what: "восстановить", "вернуть как было") when its worker or nomenclature
+// group is gone: the list would not show it while its hours stayed in the timesheet.
+void refuseIfReferencesGone(TDataModule6 &dm, const Entry &entry, const QString &what)
+{
+    if (!RecordedVersions::holdWorker(dm, entry.worker))
+        throw platform::Refusal(QString("Работника этой записи уже нет в справочнике: %1 её нельзя.").arg(what));
+    if (!RecordedVersions::found(dm, GroupThere, entry.nomId))
+        throw platform::Refusal(QString("Номенклатурной группы этой записи уже нет: %1 её нельзя.").arg(what));
+}
+
+// A recorded version of a maintenance entry: the action, the entry's date and shift, its values before and
+// after the action.
+struct Version {
+    QString action;
+    QVariant id;
+    QDate date;
+    int smena = 0;
+    std::optional<Entry> before, after;
+    std::optional<Stored> stored; // as the action left it
+};
+
+Version readVersion(TDataModule6 &dm, qint64 version)
+{
+    platform::Dataset q(dm.ADO_DB);
+    RecordedVersions::open(q, "fatigue", RecordedColumns, version);
+    Version v;
+    for (q.first(); !q.eof(); q.next()) {
+        v.action = q.text("action");
+        v.id = q.value("row_id");
+        const Entry entry{q.value("id_nom").toLongLong(), q.toInt("id_o"), q.toInt("id_p"), q.toInt("cnt"),
+                          q.value("price")};
+        if (q.text("side") == "old") {
+            v.before = entry;
+            v.date = q.value("d_date").toDate();
+            v.smena = q.toInt("i_smena");
+        } else {
+            v.after = entry;
+            v.stored = Stored{v.id, entry.worker, entry.kind, q.value("d_date").toDate(), entry.nomId, entry.hours};
+        }
+    }
+    return v;
+}
+
+// Writes a new entry of the date in the shift, or brings a deleted one back under its own number (restoring,
+// from the history record restoredFrom), and syncs its day.
+Outcome insertEntry(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena, const QVariant &restoring = {},
+                    qint64 restoredFrom = 0)
+{
+    const DaySync::Cell cell = DaySync::maintenanceCell(entry.worker, entry.kind, date);
+    Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {cell});
+    if (restoring.isValid()) {
+        if (RecordedVersions::found(dm, EntryThere, restoring))
+            throw platform::Refusal(
+                QString("Запись хоз. работ № %1 уже есть: восстанавливать нечего.").arg(restoring.toString()));
+        refuseIfReferencesGone(dm, entry, "восстановить");
+    }
+    const DaySync::DayHours day(dm, entry.worker, date);
+    Command &statement = entryStatement(dm, restoring.isValid() ? RestoreEntry : InsertEntry, entry);
+    statement.setParam("d_date", date);
+    statement.setParam("i_mnth", date.month());
+    statement.setParam("i_year", date.year());
+    statement.setParam("i_smena", smena);
+    if (restoring.isValid()) {
+        statement.setParam("id", restoring);
+        statement.setParam("restored_from", restoredFrom);
+    }
+    statement.exec();
+    if (day.overfilled())
+        return Outcome::DayOverfull;
+    DaySync::sync(dm, cell);
+    tx.commit();
+    return Outcome::Done;
+}
+
+// Rewrites a stored entry (its date and shift stay) if it is still as the list showed it and syncs its day,
+// and the day it left. keepRate: the stored rate stays. Returning (restoredFrom, a history record), the rate
+// too must be as the record left it.
+Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, bool keepRate, qint64 restoredFrom = 0,
+                    const QVariant &rateShown = {})
+{
+    const DaySync::Cell left = DaySync::maintenanceCell(stored.worker, stored.kind, stored.date);
+    const DaySync::Cell reached = DaySync::maintenanceCell(entry.worker, entry.kind, stored.date);
+    Transaction tx(dm.ADO_DB);
+    DaySync::lockCells(dm, {left, reached});
+    if (const Outcome now = stillAsShown(dm, stored); now != Outcome::Done)
+        return now;
+    if (restoredFrom != 0) {
+        platform::Dataset rate(dm.ADO_DB, RateNow);
+        rate.setParam("id", stored.id);
+        rate.open();
+        if (rate.value("price").toString().toDouble() != rateShown.toString().toDouble())
+            return Outcome::Changed;
+        refuseIfReferencesGone(dm, entry, "вернуть как было");
+    }
+    const DaySync::DayHours day(dm, entry.worker, stored.date);
+    Command &statement = entryStatement(dm, UpdateEntry, entry);
+    statement.setParam("id", stored.id);
+    statement.setParam("keep_rate", keepRate);
+    statement.setParam("restored_from",
+                       restoredFrom != 0 ? QVariant(restoredFrom) : QVariant(QMetaType(QMetaType::LongLong)));
+    statement.exec();
+    if (day.overfilled())
+        return Outcome::DayOverfull;
+    DaySync::sync(dm, reached);
+    if (left != reached)
+        DaySync::sync(dm, left);
+    tx.commit();
+    return Outcome::Done;
+}
+
 } // namespace
 
 Stored storedOf(const platform::Dataset &row)
@@ -78,43 +208,12 @@ Stored storedOf(const platform::Dataset &row)
 
 Outcome add(TDataModule6 &dm, const Entry &entry, const QDate &date, int smena)
 {
-    const DaySync::Cell cell = DaySync::maintenanceCell(entry.worker, entry.kind, date);
-    Transaction tx(dm.ADO_DB);
-    DaySync::lockCells(dm, {cell});
-    const DaySync::DayHours day(dm, entry.worker, date);
-    Command &statement = entryStatement(dm, InsertEntry, entry);
-    statement.setParam("d_date", date);
-    statement.setParam("i_mnth", date.month());
-    statement.setParam("i_year", date.year());
-    statement.setParam("i_smena", smena);
-    statement.exec();
-    if (day.overfilled())
-        return Outcome::DayOverfull;
-    DaySync::sync(dm, cell);
-    tx.commit();
-    return Outcome::Done;
+    return insertEntry(dm, entry, date, smena);
 }
 
 Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry)
 {
-    const DaySync::Cell left = DaySync::maintenanceCell(stored.worker, stored.kind, stored.date);
-    const DaySync::Cell reached = DaySync::maintenanceCell(entry.worker, entry.kind, stored.date);
-    Transaction tx(dm.ADO_DB);
-    DaySync::lockCells(dm, {left, reached});
-    if (const Outcome found = stillAsShown(dm, stored); found != Outcome::Done)
-        return found;
-    const DaySync::DayHours day(dm, entry.worker, stored.date);
-    Command &statement = entryStatement(dm, UpdateEntry, entry);
-    statement.setParam("id", stored.id);
-    statement.setParam("keep_rate", keepsAverageRate(stored, entry));
-    statement.exec();
-    if (day.overfilled())
-        return Outcome::DayOverfull;
-    DaySync::sync(dm, reached);
-    if (left != reached)
-        DaySync::sync(dm, left);
-    tx.commit();
-    return Outcome::Done;
+    return updateEntry(dm, stored, entry, keepsAverageRate(stored, entry));
 }
 
 Outcome remove(TDataModule6 &dm, const Stored &stored)
@@ -131,6 +230,25 @@ Outcome remove(TDataModule6 &dm, const Stored &stored)
     DaySync::sync(dm, cell);
     tx.commit();
     return Outcome::Done;
+}
+
+Outcome restore(TDataModule6 &dm, qint64 version)
+{
+    const Version v = readVersion(dm, version);
+    if (v.action != "D" || !v.before)
+        throw platform::Refusal("В истории нет такого удаления записи хоз. работ.");
+    return insertEntry(dm, *v.before, v.date, v.smena, v.id, version);
+}
+
+Outcome returnToVersion(TDataModule6 &dm, qint64 version)
+{
+    const Version v = readVersion(dm, version);
+    if (v.action != "U" || !v.before || !v.after || !v.stored)
+        throw platform::Refusal("В истории нет такого изменения записи хоз. работ.");
+    // The list changes neither the date nor the shift of an entry; a change that did was made elsewhere.
+    if (v.date != v.stored->date)
+        throw platform::Refusal("Этим изменением запись перенесли на другой день: вернуть её как было нельзя.");
+    return updateEntry(dm, *v.stored, *v.before, false, version, v.after->rate);
 }
 
 int recomputeAverageRates(TDataModule6 &dm, const QDate &date)

@@ -51,6 +51,17 @@ Outcome change(TDataModule6 &dm, const Stored &stored, const Entry &entry);
 // the entry is no longer as the list showed it.
 Outcome remove(TDataModule6 &dm, const Stored &stored);
 
+// Brings a deleted entry back from the history: version is the history's record of its deletion. The entry
+// returns under its own number with its values, date and shift, written as a new entry is (24-hour day,
+// closed month, locks), and its restored_from names the version, which the history's record of the restore
+// thus holds. Refused (platform::Refusal, with the reason) when the record is no deletion of a maintenance
+// entry, the entry is there again, or its worker or nomenclature group is gone.
+Outcome restore(TDataModule6 &dm, qint64 version);
+// Writes back the values (rate included) an entry had before a change, version being the history's record of
+// the change, restored_from naming the version. Changed when the entry was changed after that, Deleted when it
+// is gone; refused as restore() is.
+Outcome returnToVersion(TDataModule6 &dm, qint64 version);
+
 // Sets the rate of every kind-7778 entry of the month of the date to the worker's pay per journal hour on
 // the entry's nomenclature group in that month; 0 when the worker has no journal hours there. Gives the number
 // of entries whose rate was computed.

@@ -2,9 +2,8 @@
 
 #include "FileNames.h"
 #include "Messages.h"
+#include "PagePrint.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,14 +12,9 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QGuiApplication>
-#include <QPrintPreviewDialog>
-#include <QScreen>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTextLayout>
-#include <QToolBar>
 
 #include <algorithm>
 #include <map>
@@ -252,23 +246,9 @@ void previewReport(const ReportDocument &document)
     }
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, document);
-    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-    if (!document.title.isEmpty())
-        dialog.setWindowTitle(document.title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *target) { printReport(document, *target); });
-    if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
-        view->fitInView();
-    if (auto *toolbar = dialog.findChild<QToolBar *>()) {
-        QAction *save = toolbar->addAction("PDF");
-        save->setToolTip("Сохранить отчет в PDF");
-        QObject::connect(save, &QAction::triggered, &dialog, [&] { savePdf(&dialog, document); });
-    }
-    // Without a window manager to maximize it, the preview still takes the whole screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.setGeometry(screen->availableGeometry());
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    dialog.exec();
+    runPrintPreview(
+        printer, document.title, [&document](QPrinter *target) { printReport(document, *target); }, "PDF",
+        "Сохранить отчет в PDF", [&document](QWidget *dialog) { savePdf(dialog, document); });
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "Locale.h"
+#include "MonthOverview.h"
 #include "MonthTimesheet.h"
 #include "PeriodReports.h"
 #include "ScopedLocale.h"
@@ -123,6 +124,45 @@ private slots:
         QVERIFY(pdfText(file("t.pdf")).contains("Март 2024 г."));
     }
 
+    // "Сводка месяца" as one page of PDF: its figures read back are the database's sums over the month.
+    void overviewToPdfCarriesTheMonthsFigures()
+    {
+        const Outcome done = run(*db, {"--print-overview", "--month", "03.2024", "--out", file("overview.pdf")});
+        QVERIFY2(done.exitCode == 0, qPrintable(done.err));
+        QCOMPARE(done.err, QString("Сводка месяца Март 2024: 1 стр. в файле %1\n").arg(file("overview.pdf")));
+        const QString page = pdfText(file("overview.pdf"));
+        QCOMPARE(page.count('\f'), 1);
+        const QString text = page.simplified();
+        QVERIFY2(text.startsWith("Сводка месяца: Март 2024 (изменения — к месяцу «Февраль 2024»)"), qPrintable(text));
+
+        // The row of figures reads as three lines: the captions, the values, the changes against February.
+        const QString march = "between '2024-03-01' and '2024-03-31'";
+        const qint64 entries = db->scalar("select (select count(*) from accounts_dep.smena where data " + march +
+                                          ") + (select count(*) from accounts_dep.fatigue where d_date " + march + ")")
+                                   .toLongLong();
+        const qint64 hours = db->scalar("select (select sum(time) from accounts_dep.smena where data " + march +
+                                        ") + (select sum(cnt) from accounts_dep.fatigue where d_date " + march + ")")
+                                 .toLongLong();
+        const QString fund = db->scalar("select (select sum(round((kol_vo - brak) * cena::numeric, 2)) from "
+                                        "accounts_dep.smena where data " + march + ") + (select round(sum(cnt * price), 2) "
+                                        "from accounts_dep.fatigue where d_date " + march + ")")
+                                 .toString();
+        const QStringList captions{"Записей", "Не принято", "Рабочих", "Часов", "Фонд оплаты, р.", "Брак"};
+        QVERIFY2(text.contains(captions.join(' ')), qPrintable(text));
+        // Ivanov's and Petrov's 3 entries and Petrov's maintenance work: 21 hours, 22.50 + 27.00 + 300.00.
+        QCOMPARE(entries, 4);
+        QCOMPARE(hours, 21);
+        QCOMPARE(fund, QString("349.50"));
+        const QString values = QString("%1 3 2 %2 %3 ").arg(entries).arg(hours).arg(QLocale().toString(fund.toDouble(), 'f', 2));
+        QVERIFY2(text.contains(values), qPrintable(values + " in " + text));
+
+        const auto dm = db->connectedDataModule();
+        QStringList changes;
+        for (const overview::FigureText &t : figureTexts(overview::MonthOverviewQueries(dm->ADO_DB).read(2024, 3)))
+            changes << t.change;
+        QVERIFY2(text.contains(changes.join(' ')), qPrintable(changes.join(' ') + " in " + text));
+    }
+
     // The production summary the command writes has the cells the report screen's export writes.
     void exportMatchesTheScreensExport()
     {
@@ -222,6 +262,12 @@ private slots:
             << QStringList{"--export-production", "--month", "03.2024", "--out", file("role.xlsx")} << testing::accessCode("foreman")
             << "Код доступа не дает права: сводка продукции в Excel.";
         QTest::newRow("wrong code") << workers << "9584" << "Введены неверные данные.";
+        const QStringList overview{"--print-overview", "--month", "03.2024", "--out", pdf};
+        QTest::newRow("foreman, overview") << overview << testing::accessCode("foreman")
+                                           << "Код доступа не дает права: сводка месяца.";
+        QTest::newRow("warehouse, overview") << overview << testing::accessCode("warehouse")
+                                             << "Код доступа не дает права: сводка месяца.";
+        QTest::newRow("reporting, overview") << overview << testing::accessCode("reporting") << "";
         QTest::newRow("warehouse, finished products") << detailed << testing::accessCode("warehouse") << "";
         QTest::newRow("foreman, code with spaces") << detailed << (QString(" ") + testing::accessCode("foreman") + " ") << "";
         QTest::newRow("reporting, summary") << workers << testing::accessCode("reporting") << "";

@@ -18,14 +18,15 @@ sql -d postgres -c "do \$\$ begin if not exists (select from pg_roles where roln
 gzip -dc "$source/tests/data/upgrade/kovra_erp_20261213.sql.gz" | sql -d "$db" -v ON_ERROR_STOP=1 >/dev/null
 [ -z "$(sql -d "$db" -c "select to_regclass('accounts_dep.schema_version')")" ] || fail "the old database has versions"
 
-# Every row of every table of the schema, but the history's new column.
+# Every row of every table of the schema, but the columns the migrations add (the history's client address,
+# the entries' restored_from).
 rows() {
     sql -d "$db" -c "select string_agg(format('%s %s %s', c.relname,
         (xpath('/row/n/text()', query_to_xml(format('select count(*) as n from accounts_dep.%I', c.relname), false, true, '')))[1],
         (xpath('/row/m/text()', query_to_xml(format(
             'select md5(string_agg(r::text, %L order by r::text)) as m from (select %s from accounts_dep.%I) r', ';',
             (select string_agg(quote_ident(a.attname), ', ' order by a.attnum) from pg_attribute a
-              where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped and a.attname <> 'client_addr'),
+              where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped and a.attname not in ('client_addr', 'restored_from')),
             c.relname), false, true, '')))[1]), E'\n' order by c.relname)
         from pg_class c where c.relnamespace = 'accounts_dep'::regnamespace and c.relkind = 'r'
           and c.relname <> 'schema_version'"
@@ -42,7 +43,7 @@ for f in "$source"/data/standin/03_*.sql; do sql -d "$db" <"$f" >/dev/null; done
 rows >"$scratch/rows.after"
 diff "$scratch/rows.before" "$scratch/rows.after" || fail "rows changed in the upgrade"
 [ "$(sql -d "$db" -c "select string_agg(how, ',' order by version) from accounts_dep.schema_version")" = \
-  "found in place,found in place,found in place,found in place,found in place,found in place,applied" ] ||
+  "found in place,found in place,found in place,found in place,found in place,found in place,applied,applied" ] ||
     fail "the versions recorded: $(sql -d "$db" -c "select * from accounts_dep.schema_version")"
 
 # The schema equals a fresh install's (the test cluster's template, made by scripts/db), the dumps' lines

@@ -30,7 +30,7 @@ grep -qxF "./etc/tabel/tabel.conf" <<<"$files" || fail "the package lacks /etc/t
 grep -E '^\./usr/share/tabel/sql/.*(standin|demo)' <<<"$files" && fail "the stand-in or the demo is among the deployable files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6sql6 libqt6sql6-psql libpq5 \
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6sql6 libqt6sql6-psql libpq5 \
     libxlsxwriter4 qt6-translations-l10n fonts-dejavu-core xdg-utils; do
     grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
