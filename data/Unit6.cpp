@@ -3,6 +3,7 @@
 #include <QSysInfo>
 
 #include "Messages.h"
+#include "TimesheetQueries.h"
 
 TDataModule6 *DataModule6 = nullptr;
 
@@ -52,67 +53,6 @@ const char *const Smena4 =
     "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and \n"
     "oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok order by fio";
 
-// The time timesheet of each shift; only the shift differs.
-const char *const H_Tabel_1 = R"(select person.s_caption fio, 
-(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0)) as summ, 
-case when (coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))=0 then 0 else
-(sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
-h_tabel.* 
-from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
-h_tabel.w_id=person.s_code::integer and h_tabel.smena=1 and month=:mnth and s.w_id = h_tabel.w_id and
-h_tabel.year=:yea and s.data >=:date1 and s.data <:date2
-group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id 
-order by fio)";
-
-const char *const H_Tabel_2 = R"(select person.s_caption fio, 
-(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0)) as summ, 
-case when (coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))=0 then 0 else
-(sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
-h_tabel.* 
-from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
-h_tabel.w_id=person.s_code::integer and h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and
-h_tabel.year=:yea and s.data >=:date1 and s.data <:date2
-group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id 
-order by fio)";
-
-const char *const H_Tabel_3 = R"(select person.s_caption fio, 
-(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0)) as summ, 
-case when (coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))=0 then 0 else
-(sum(s.cena*(kol_vo-brak))/(coalesce(d1,0)+coalesce(d2,0)+coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+
-coalesce(d11,0)+coalesce(d12,0)+coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+
-coalesce(d21,0)+coalesce(d22,0)+coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+
-coalesce(d31,0))) end ::numeric(15,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,
-h_tabel.* 
-from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where 
-h_tabel.w_id=person.s_code::integer and h_tabel.smena=3 and month=:mnth and s.w_id = h_tabel.w_id and
-h_tabel.year=:yea and s.data >=:date1 and s.data <:date2
-group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id 
-order by fio)";
-
 } // namespace sql
 
 TDataModule6::TDataModule6()
@@ -125,9 +65,9 @@ TDataModule6::TDataModule6()
       Smena2(ADO_DB, sql::Smena2),
       Smena3(ADO_DB, sql::Smena3),
       Smena4(ADO_DB, sql::Smena4),
-      H_Tabel_1(ADO_DB, sql::H_Tabel_1),
-      H_Tabel_2(ADO_DB, sql::H_Tabel_2),
-      H_Tabel_3(ADO_DB, sql::H_Tabel_3),
+      H_Tabel_1(ADO_DB, sql::shiftTimesheet(1)),
+      H_Tabel_2(ADO_DB, sql::shiftTimesheet(2)),
+      H_Tabel_3(ADO_DB, sql::shiftTimesheet(3)),
       Control(ADO_DB),
       DelSmena(ADO_DB),
       SQL_exec(ADO_DB),
@@ -157,40 +97,6 @@ int TDataModule6::CheckExists(const QString &statement, const QString &message, 
         return 1;
     }
     return 0;
-}
-
-bool TDataModule6::WriteUnlessExists(const QString &book, const QString &countSql, const QString &message,
-                                     const platform::Params &params, const std::function<void()> &write)
-{
-    bool taken = false;
-    {
-        platform::Transaction tx(ADO_DB);
-        platform::Params key;
-        key.set("book", book);
-        platform::execute(ADO_DB, "select pg_advisory_xact_lock(hashtext(:book))", key);
-        Control.close();
-        Control.setSql(countSql);
-        Control.params() = params;
-        Control.open();
-        taken = Control.toInt("cnt") > 0;
-        Control.close();
-        if (!taken) {
-            write();
-            tx.commit();
-        }
-    }
-    // Told after the transaction, so that nobody waits for the book while the message is open.
-    if (taken)
-        platform::errorBox(message);
-    return !taken;
-}
-
-QString TDataModule6::RowVersion(const QString &table, const QVariant &id)
-{
-    platform::Dataset row(ADO_DB, QString("select xmin::text as version from %1 where id=:id").arg(table));
-    row.setParam("id", id);
-    row.open();
-    return row.text("version");
 }
 
 QString TDataModule6::FixDecimal(const QString &number) const

@@ -6,7 +6,6 @@
 #include "Dataset.h"
 
 #include <QString>
-#include <functional>
 
 class TDataModule6 {
 public:
@@ -42,14 +41,6 @@ public:
 
     // Runs a count statement (field "cnt"); when it is above 0 shows the message and returns 1, else 0.
     int CheckExists(const QString &sql, const QString &message, const platform::Params &params = {});
-    // A reference-book write that must not repeat a name: the count and the write run in one transaction
-    // under the book's lock, so two workstations adding the same name at one moment cannot both pass the
-    // count. When the count finds the name, shows the message, writes nothing and returns false.
-    bool WriteUnlessExists(const QString &book, const QString &countSql, const QString &message,
-                           const platform::Params &params, const std::function<void()> &write);
-    // The version of a stored row (its xmin) as an editor reads it when it opens; an update that adds
-    // "and xmin::text=:version" changes the row only while nobody else has.
-    QString RowVersion(const QString &table, const QVariant &id);
     // Replaces the first "," (or, failing that, the first ".") by DecimalDelim.
     QString FixDecimal(const QString &number) const;
 
@@ -72,8 +63,4 @@ extern const char *const Smena1;
 extern const char *const Smena2;
 extern const char *const Smena3;
 extern const char *const Smena4;
-// The time timesheet of shift 1, 2 and 3; they differ only in the shift.
-extern const char *const H_Tabel_1;
-extern const char *const H_Tabel_2;
-extern const char *const H_Tabel_3;
 } // namespace sql

@@ -1,9 +1,9 @@
 #include "Unit10.h"
 
-#include "DaySync.h"
 #include "Dataset.h"
 #include "EditorWindow.h"
 #include "Messages.h"
+#include "Operations.h"
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Unit8.h"
@@ -18,21 +18,6 @@
 using namespace platform;
 
 TForm10 *Form10 = nullptr;
-
-namespace {
-
-const char *const Taken = "select count(ID) as cnt from accounts_dep.OPER where vid=:vid and naimen=:naimen and i_id=:i_id";
-const char *const TakenByOther = "select count(*) as cnt from accounts_dep.OPER where vid=:vid and naimen=:naimen "
-                                 "and i_id=:i_id and id<>:id";
-const char *const Oper_ins =
-    "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (:vid, :naimen, :i_id, 0) returning id";
-const char *const Oper_ed =
-    "update accounts_dep.oper set vid=:vid, naimen=:naimen,  i_id=:i_id where id=:id and xmin::text=:version";
-// A new operation gets one norm row (norm 0, price 0, no bonus): the list shows only operations with
-// norms, and the norms are edited from the list.
-const char *const FirstNorm = "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)";
-
-} // namespace
 
 TForm10::TForm10(QWidget *parent) : Form(parent)
 {
@@ -97,7 +82,7 @@ void TForm10::openForChange(const Dataset &oper)
     IzdelId = oper.toInt("i_id");
     VidId = oper.toInt("oper_vid");
     OperId = oper.toInt("id");
-    RowVersion = DataModule6->RowVersion("accounts_dep.oper", OperId);
+    Shown = shownOperation(oper);
     showModal(this);
 }
 
@@ -129,43 +114,12 @@ void TForm10::Button1Click()
         errorBox("Все поля должны быть заполнены!");
         return;
     }
-    // The maintenance works' two kinds belong to their own fixed operations: another operation of these kinds
-    // would stand beside them in the maintenance editor's list of works and its rate.
-    if (DaySync::isMaintenanceKind(VidId)) {
-        errorBox("Этот вид операции — для хоз. работ: выберите другой.");
-        return;
-    }
-    const bool change = Tag == 2;
-    Params p;
-    p.set("vid", VidId);
-    p.set("naimen", naimen);
-    p.set("i_id", IzdelId);
-    if (change)
-        p.set("id", OperId);
+    const Operation operation{IzdelId, VidId, naimen};
     int written = OperId;
-    bool stale = false;
-    const bool passed = DataModule6->WriteUnlessExists(
-        "accounts_dep.oper", change ? TakenByOther : Taken, "Операция с такими параметрами уже заведена!", p, [&] {
-            if (change) {
-                Params row = p;
-                row.set("version", RowVersion);
-                stale = execute(DataModule6->ADO_DB, Oper_ed, row) != 1;
-                return;
-            }
-            Dataset inserted(DataModule6->ADO_DB, Oper_ins);
-            inserted.params() = p;
-            inserted.open();
-            written = inserted.toInt("id");
-            Params norm;
-            norm.set("o_id", written);
-            execute(DataModule6->ADO_DB, FirstNorm, norm);
-        });
-    if (!passed)
-        return;
-    if (stale) {
-        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
-        return;
-    }
+    if (Tag == 2)
+        changeOperation(*DataModule6, Shown, operation);
+    else
+        written = addOperation(*DataModule6, operation);
     Dataset &list = DataModule6->Oper;
     list.reopen();
     list.locate("id", written);

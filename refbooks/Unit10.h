@@ -1,6 +1,7 @@
 // Operation editor: adds an operation of a product or changes its product, kind and result kind.
 #pragma once
 
+#include "BookRows.h"
 #include "Form.h"
 
 class QComboBox;
@@ -16,9 +17,9 @@ class Dataset;
 class TForm10 : public platform::Form {
     Q_OBJECT
 public:
-    // The row as this editor read it when it opened (change mode): a save is refused once another
-    // workstation changed or deleted it.
-    QString RowVersion;
+    // The operation being changed (mode 2) as the list showed it: a save is refused once another workstation
+    // changed or deleted it.
+    Books::ShownRow Shown;
     explicit TForm10(QWidget *parent = nullptr);
     ~TForm10() override;
 

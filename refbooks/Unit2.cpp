@@ -1,10 +1,10 @@
 #include "Unit2.h"
 
-#include "DaySync.h"
 #include "DbLookupCombo.h"
 #include "EditorWindow.h"
 #include "Messages.h"
 #include "Unit6.h"
+#include "Workers.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -23,11 +23,6 @@ namespace {
 const char *const StaffposSql = "select * from hrms_staffpos.staffpos order by s_caption";
 const char *const RolesSql = "select * from adm_role.roles order by s_caption";
 const char *const DepartmentSql = "select * from cmn_department.department order by s_caption";
-
-const char *const InsertWorker = "INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES(:fio, :department)";
-const char *const UpdateWorker =
-    "UPDATE accounts_dep.person SET fio=:fio, s_staffpos_hl=:department where accounts_dep.person.id=:id "
-    "and xmin::text=:version";
 
 DbLookupCombo *lookup(Dataset &list)
 {
@@ -104,19 +99,13 @@ void TForm2::Button1Click()
     }
     if (!storableText(fio, "ФИО"))
         return;
-    Params p;
-    p.set("fio", fio);
     // What the list shows; a worker whose department the list cannot show keeps the stored one.
-    p.set("department", LCB_department->currentIndex() >= 0 ? LCB_department->currentText()
-                                                            : (Tag == 2 ? storedDepartment_ : QString("")));
-    if (Tag == 2) {
-        p.set("id", WorkerId);
-        p.set("version", RowVersion);
-    }
-    if (execute(DataModule6->ADO_DB, Tag == 2 ? UpdateWorker : InsertWorker, p) != 1) {
-        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
-        return;
-    }
+    const Workers::Worker worker{fio, LCB_department->currentIndex() >= 0 ? LCB_department->currentText()
+                                                                         : (Tag == 2 ? storedDepartment_ : QString(""))};
+    if (Tag == 2)
+        Workers::changeWorker(*DataModule6, Shown, worker);
+    else
+        Workers::addWorker(*DataModule6, worker);
     close();
 }
 

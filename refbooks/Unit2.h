@@ -1,6 +1,7 @@
 // Worker editor: adds a worker or changes a worker's name and department.
 #pragma once
 
+#include "BookRows.h"
 #include "Dataset.h"
 #include "Form.h"
 
@@ -31,11 +32,9 @@ public:
     platform::Dataset roles;
     platform::Dataset department;
 
-    // The worker being changed (mode 2).
-    int WorkerId = 0;
-    // The row as this editor read it when it opened (change mode): a save is refused once another
-    // workstation changed or deleted it.
-    QString RowVersion;
+    // The worker being changed (mode 2) as the list showed it: a save is refused once another workstation
+    // changed or deleted it.
+    Books::ShownRow Shown;
 
     // Reads the three lookups afresh, so the lists show the ERP's current data.
     void reopenLookups();

@@ -104,7 +104,7 @@ void TForm3::Button2Click()
     const int recNo = izdel.recNo();
     Form7->setWindowTitle("Изменение данных изделия");
     Form7->Tag = 2;
-    Form7->RowVersion = DataModule6->RowVersion("cmn_gds_and_srv.gds_and_srv", izdel.value("id"));
+    Form7->Shown = Products::shown(izdel);
     Form7->Edit1->setText(izdel.text("marka").trimmed());
     Form7->Edit2->setText(displayText(izdel.value("massa"), izdel.fieldType("massa")).trimmed());
     Form7->item.open();

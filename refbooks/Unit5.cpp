@@ -69,8 +69,7 @@ void TForm5::Button2Click()
         Form2->Tag = 2;
         Form2->reopenLookups();
         Form2->Edit1->setText(workers.text("fio").trimmed());
-        Form2->WorkerId = workers.toInt("id");
-        Form2->RowVersion = DataModule6->RowVersion("accounts_dep.person", Form2->WorkerId);
+        Form2->Shown = Workers::shown(workers);
         Form2->showDepartment(workers.text("s_staffpos_hl"));
         showModal(Form2);
         workers.reopen(true);

@@ -1,9 +1,9 @@
 #include "Unit7.h"
 
-#include "DaySync.h"
 #include "DbLookupCombo.h"
 #include "EditorWindow.h"
 #include "Messages.h"
+#include "Products.h"
 #include "Unit6.h"
 
 #include <QClipboard>
@@ -25,17 +25,6 @@ TForm7 *Form7 = nullptr;
 namespace {
 
 const char *const ItemSql = "select * from cmn_classifier.item where id_level=2 order by s_caption";
-
-const char *const MarkTaken = "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka)";
-const char *const MarkTakenByOther =
-    "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka) and id<>:id";
-
-const char *const InsertProduct =
-    "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, id_class_item)"
-    "VALUES(:marka, '', 6, :massa, :item)";
-const char *const UpdateProduct =
-    "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=:marka, s_description='', id_msm_bs=6, massa=:massa, "
-    "id_class_item=:item where id=:id and xmin::text=:version";
 
 // The largest factor: a number of boxes per piece is far below it, and every report can still multiply it.
 constexpr int FactorWholeDigits = 9;
@@ -157,27 +146,12 @@ void TForm7::Button1Click()
         errorBox(refusal);
         return;
     }
-    const bool change = Tag == 2;
-    Params p;
-    p.set("marka", mark);
-    if (change)
-        p.set("id", DataModule6->Izdel.value("id"));
-    Params row = p;
-    // Bound as the decimal text the server reads, with a point whatever separator was typed or shown,
-    // so neither the workstation's nor the database's separator can change the number.
-    row.set("massa", QString(factor).replace(',', '.'));
-    row.set("item", group);
-    if (change)
-        row.set("version", RowVersion);
-    bool written = true;
-    if (!DataModule6->WriteUnlessExists("accounts_dep.izdel", change ? MarkTakenByOther : MarkTaken,
-                                        "Такая марка изделия уже заведена!", p,
-                                        [&] { written = execute(DataModule6->ADO_DB, change ? UpdateProduct : InsertProduct, row) == 1; }))
-        return;
-    if (!written) {
-        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
-        return;
-    }
+    // The factor as the decimal text the server reads, with a point whatever separator was typed or shown.
+    const Products::Product product{mark, QString(factor).replace(',', '.'), group};
+    if (Tag == 2)
+        Products::changeProduct(*DataModule6, Shown, product);
+    else
+        Products::addProduct(*DataModule6, product);
     DataModule6->Izdel.reopen();
     close();
 }

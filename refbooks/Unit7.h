@@ -1,6 +1,7 @@
 // Product editor: creates a product in the ERP goods table or changes one.
 #pragma once
 
+#include "BookRows.h"
 #include "Dataset.h"
 #include "Form.h"
 
@@ -15,9 +16,9 @@ class DbLookupCombo;
 class TForm7 : public platform::Form {
     Q_OBJECT
 public:
-    // The row as this editor read it when it opened (change mode): a save is refused once another
-    // workstation changed or deleted it.
-    QString RowVersion;
+    // The product being changed (mode 2) as the list showed it: a save is refused once another workstation
+    // changed or deleted it.
+    Books::ShownRow Shown;
     explicit TForm7(QWidget *parent = nullptr);
     ~TForm7() override;
 

@@ -3,7 +3,7 @@
 #include "DbGrid.h"
 #include "ListWindow.h"
 #include "Messages.h"
-#include "Operations.h"
+#include "Kinds.h"
 #include "Unit6.h"
 #include "Unit9.h"
 
@@ -68,7 +68,7 @@ void TForm8::Button2Click()
         return;
     Form9->setWindowTitle("Изменение данных вида операции");
     Form9->Tag = 2;
-    Form9->RowVersion = DataModule6->RowVersion("accounts_dep.vid_oper", kinds.value("id"));
+    Form9->Shown = Kinds::shown(kinds);
     Form9->Edit1->setText(kinds.text("vid").trimmed());
     showModal(Form9);
 }
@@ -80,6 +80,6 @@ void TForm8::Button3Click()
         return;
     if (messageBox("Удалить вид операции?", "Удаление", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    deleteOperationKind(*DataModule6, kinds.toInt("id"));
+    Kinds::deleteKind(*DataModule6, kinds.toInt("id"));
     kinds.reopen();
 }

@@ -1,7 +1,7 @@
 #include "Unit9.h"
 
-#include "DaySync.h"
 #include "EditorWindow.h"
+#include "Kinds.h"
 #include "Messages.h"
 #include "Unit6.h"
 
@@ -13,18 +13,6 @@
 using namespace platform;
 
 TForm9 *Form9 = nullptr;
-
-namespace {
-
-const char *const KindTaken = "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)=upper(:vid)";
-const char *const KindTakenByOther =
-    "select count(*) as cnt from accounts_dep.vid_oper where upper(vid)=upper(:vid) and id<>:id";
-
-// The kinds list's own rows: a new row, or the current row's name.
-const char *const InsertKind = "insert into accounts_dep.vid_oper(vid) values(:vid)";
-const char *const UpdateKind = "update accounts_dep.vid_oper set vid=:vid where id=:id and xmin::text=:version";
-
-} // namespace
 
 TForm9::TForm9(QWidget *parent) : Form(parent)
 {
@@ -62,24 +50,10 @@ void TForm9::Button1Click()
     }
     if (!storableText(name, "Операция"))
         return;
-    Dataset &kinds = DataModule6->Vid_oper;
-    const bool change = Tag == 2;
-    Params p;
-    p.set("vid", name);
-    if (change)
-        p.set("id", kinds.toInt("id"));
-    Params row = p;
-    if (change)
-        row.set("version", RowVersion);
-    bool written = true;
-    if (!DataModule6->WriteUnlessExists("accounts_dep.vid_oper", change ? KindTakenByOther : KindTaken,
-                                        "Такая операция уже заведена!", p,
-                                        [&] { written = execute(DataModule6->ADO_DB, change ? UpdateKind : InsertKind, row) == 1; }))
-        return;
-    if (!written) {
-        errorBox(DaySync::refusalText(DaySync::Outcome::Changed));
-        return;
-    }
-    kinds.reopen();
+    if (Tag == 2)
+        Kinds::renameKind(*DataModule6, Shown, name);
+    else
+        Kinds::addKind(*DataModule6, name);
+    DataModule6->Vid_oper.reopen();
     close();
 }

@@ -1,6 +1,7 @@
 // Operation kind editor: adds a kind or renames the current kind of the kinds list.
 #pragma once
 
+#include "BookRows.h"
 #include "Form.h"
 
 class QGroupBox;
@@ -10,9 +11,9 @@ class QPushButton;
 class TForm9 : public platform::Form {
     Q_OBJECT
 public:
-    // The row as this editor read it when it opened (change mode): a save is refused once another
-    // workstation changed or deleted it.
-    QString RowVersion;
+    // The kind being renamed (mode 2) as the list showed it: a save is refused once another workstation
+    // changed or deleted it.
+    Books::ShownRow Shown;
     explicit TForm9(QWidget *parent = nullptr);
     ~TForm9() override;
 

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "DbLookupCombo.h"
 #include "LiveReread.h"
+#include "TimesheetQueries.h"
 #include "Unit6.h"
 
 #include <QApplication>
@@ -21,55 +22,6 @@ using namespace timesheets;
 TForm27 *Form27 = nullptr;
 
 namespace sql {
-
-// The piece-work, maintenance and average-rate timesheets: per worker the day cells summed (empty days as
-// 0), the month's hours, pay and hour price.
-const char *const H_Tabel0 = R"(select p.s_caption fio, p.id,h.i_type,
-(select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=p.id) i_time,
-(select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,
-(select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 else coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(15,2) end from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) average_price,
-sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
-sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,
-sum(coalesce(h.d11,0)) d11,sum(coalesce(h.d12,0)) d12,sum(coalesce(h.d13,0)) d13,sum(coalesce(h.d14,0)) d14,sum(coalesce(h.d15,0)) d15,
-sum(coalesce(h.d16,0)) d16,sum(coalesce(h.d17,0)) d17,sum(coalesce(h.d18,0)) d18,sum(coalesce(h.d19,0)) d19,sum(coalesce(h.d20,0)) d20,
-sum(coalesce(h.d21,0)) d21,sum(coalesce(h.d22,0)) d22,sum(coalesce(h.d23,0)) d23,sum(coalesce(h.d24,0)) d24,sum(coalesce(h.d25,0)) d25,
-sum(coalesce(h.d26,0)) d26,sum(coalesce(h.d27,0)) d27,sum(coalesce(h.d28,0)) d28,sum(coalesce(h.d29,0)) d29,sum(coalesce(h.d30,0)) d30,sum(coalesce(h.d31,0)) d31
-from  cmn_contractor.person p, accounts_dep.h_tabel h
-where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0
-group by p.id, p.s_caption, h.i_type
-order by fio)";
-
-const char *const H_Tabel7777 = R"(select p.s_caption fio, p.id,h.i_type,
-(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=7777) i_time,
-(select sum(f.cnt*f.price)::numeric(15,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7777) f_price,
-(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end 
-from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=7777) average_price,
-sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
-sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,
-sum(coalesce(h.d11,0)) d11,sum(coalesce(h.d12,0)) d12,sum(coalesce(h.d13,0)) d13,sum(coalesce(h.d14,0)) d14,sum(coalesce(h.d15,0)) d15,
-sum(coalesce(h.d16,0)) d16,sum(coalesce(h.d17,0)) d17,sum(coalesce(h.d18,0)) d18,sum(coalesce(h.d19,0)) d19,sum(coalesce(h.d20,0)) d20,
-sum(coalesce(h.d21,0)) d21,sum(coalesce(h.d22,0)) d22,sum(coalesce(h.d23,0)) d23,sum(coalesce(h.d24,0)) d24,sum(coalesce(h.d25,0)) d25,
-sum(coalesce(h.d26,0)) d26,sum(coalesce(h.d27,0)) d27,sum(coalesce(h.d28,0)) d28,sum(coalesce(h.d29,0)) d29,sum(coalesce(h.d30,0)) d30,sum(coalesce(h.d31,0)) d31
-from  cmn_contractor.person p, accounts_dep.h_tabel h
-where h.year=:i_year and h.month=:i_month and h.w_id=p.id and (i_type=7777)
-group by p.id, p.s_caption, h.i_type
-order by fio)";
-
-const char *const H_Tabel7778 = R"(select p.s_caption fio, p.id,h.i_type,
-(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=7778) i_time,
-(select sum(f.cnt*f.price)::numeric(15,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=7778) f_price,
-(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end 
-from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=7778) average_price,
-sum(coalesce(h.d1,0)) d1,sum(coalesce(h.d2,0)) d2,sum(coalesce(h.d3,0)) d3,sum(coalesce(h.d4,0)) d4,sum(coalesce(h.d5,0)) d5,
-sum(coalesce(h.d6,0)) d6,sum(coalesce(h.d7,0)) d7,sum(coalesce(h.d8,0)) d8,sum(coalesce(h.d9,0)) d9,sum(coalesce(h.d10,0)) d10,
-sum(coalesce(h.d11,0)) d11,sum(coalesce(h.d12,0)) d12,sum(coalesce(h.d13,0)) d13,sum(coalesce(h.d14,0)) d14,sum(coalesce(h.d15,0)) d15,
-sum(coalesce(h.d16,0)) d16,sum(coalesce(h.d17,0)) d17,sum(coalesce(h.d18,0)) d18,sum(coalesce(h.d19,0)) d19,sum(coalesce(h.d20,0)) d20,
-sum(coalesce(h.d21,0)) d21,sum(coalesce(h.d22,0)) d22,sum(coalesce(h.d23,0)) d23,sum(coalesce(h.d24,0)) d24,sum(coalesce(h.d25,0)) d25,
-sum(coalesce(h.d26,0)) d26,sum(coalesce(h.d27,0)) d27,sum(coalesce(h.d28,0)) d28,sum(coalesce(h.d29,0)) d29,sum(coalesce(h.d30,0)) d30,sum(coalesce(h.d31,0)) d31
-from  cmn_contractor.person p, accounts_dep.h_tabel h
-where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=7778
-group by p.id, p.s_caption, h.i_type
-order by fio)";
 
 const char *const q_year = "select distinct ht.year from accounts_dep.h_tabel ht order by year";
 
@@ -98,9 +50,9 @@ GridColumn moneyColumn(const QString &field, const QString &title, int width)
 
 TForm27::TForm27(QWidget *parent)
     : Form(parent),
-      H_Tabel0(DataModule6->ADO_DB, sql::H_Tabel0),
-      H_Tabel7777(DataModule6->ADO_DB, sql::H_Tabel7777),
-      H_Tabel7778(DataModule6->ADO_DB, sql::H_Tabel7778),
+      H_Tabel0(DataModule6->ADO_DB, sql::monthTimesheet(sql::MonthKind::PieceWork)),
+      H_Tabel7777(DataModule6->ADO_DB, sql::monthTimesheet(sql::MonthKind::MaintenanceWorks)),
+      H_Tabel7778(DataModule6->ADO_DB, sql::monthTimesheet(sql::MonthKind::AverageRateWorks)),
       q_year(DataModule6->ADO_DB, sql::q_year)
 {
     Form27 = this;

@@ -15,8 +15,6 @@ class DbLookupCombo;
 } // namespace platform
 
 namespace sql {
-extern const char *const H_Tabel0;
-extern const char *const H_Tabel7777;
 extern const char *const q_year;
 } // namespace sql
 

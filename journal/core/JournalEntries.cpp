@@ -1,5 +1,6 @@
 #include "JournalEntries.h"
 
+#include "ChangedElsewhere.h"
 #include "DbError.h"
 #include "RecordedVersions.h"
 #include "Unit6.h"
@@ -69,11 +70,10 @@ std::optional<Entry> readEntry(TDataModule6 &dm, int id, const char *sql = ReadE
     return entry;
 }
 
-bool sameValues(const Entry &a, const Entry &b)
+// The values an editor shows of an entry, in one order.
+QVariantList valuesOf(const Entry &e)
 {
-    return a.worker == b.worker && a.izdel == b.izdel && a.oper == b.oper &&
-           a.price.toDouble() == b.price.toDouble() && a.quantity == b.quantity && a.rejects == b.rejects &&
-           a.date == b.date && a.smena == b.smena && a.colour == b.colour && a.hours == b.hours;
+    return {e.worker, e.izdel, e.oper, e.price, e.quantity, e.rejects, e.date, e.smena, e.colour, e.hours};
 }
 
 bool positionTaken(TDataModule6 &dm, const Entry &entry, int ownId)
@@ -247,7 +247,8 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
     const std::optional<Entry> now = readEntry(dm, stored.id);
     if (!now)
         return Outcome::Deleted;
-    if (!sameValues(*now, stored.entry) || (stored.mark && markOf(dm, stored.id) != *stored.mark))
+    if (!platform::sameAsShown(valuesOf(stored.entry), valuesOf(*now)) ||
+        (stored.mark && markOf(dm, stored.id) != *stored.mark))
         return Outcome::Changed;
     if (restoredFrom != 0)
         refuseIfReferencesGone(dm, entry, "вернуть как было");
@@ -297,7 +298,7 @@ Outcome returnToVersion(TDataModule6 &dm, qint64 version, const QDate &entered)
     const Version v = readVersion(dm, version);
     if (v.action != "U" || !v.before || !v.after)
         throw platform::Refusal("В истории нет такого изменения записи журнала.");
-    if (sameValues(*v.before, *v.after))
+    if (platform::sameAsShown(valuesOf(*v.before), valuesOf(*v.after)))
         throw platform::Refusal("Этим изменением менялась только отметка о приёмке: её ставят и снимают в журнале.");
     return updateEntry(dm, {v.id, *v.after, v.markAfter}, *v.before, entered, version);
 }

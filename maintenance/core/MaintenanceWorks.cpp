@@ -1,5 +1,6 @@
 #include "MaintenanceWorks.h"
 
+#include "ChangedElsewhere.h"
 #include "DaySync.h"
 #include "DbError.h"
 #include "RecordedVersions.h"
@@ -69,10 +70,10 @@ Outcome stillAsShown(TDataModule6 &dm, const Stored &stored)
     q.open();
     Outcome outcome = Outcome::Deleted;
     if (!q.isEmpty()) {
-        const bool same = q.value("id_nom").toLongLong() == stored.nomId && q.toInt("id_o") == stored.kind &&
-                          q.toInt("id_p") == stored.worker && q.toInt("cnt") == stored.hours &&
-                          q.value("d_date").toDate() == stored.date;
-        outcome = same ? Outcome::Done : Outcome::Changed;
+        const QVariantList now{q.value("id_nom").toLongLong(), q.toInt("id_o"), q.toInt("id_p"), q.toInt("cnt"),
+                               q.value("d_date").toDate()};
+        const QVariantList shown{stored.nomId, stored.kind, stored.worker, stored.hours, stored.date};
+        outcome = platform::sameAsShown(shown, now) ? Outcome::Done : Outcome::Changed;
     }
     q.close();
     return outcome;

@@ -228,6 +228,25 @@ int Dataset::fieldIndex(const QString &name) const
     return -1;
 }
 
+bool isNumberType(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QMetaType Dataset::fieldType(const QString &name) const
 {
     const int col = fieldIndex(name);

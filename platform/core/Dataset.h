@@ -37,6 +37,10 @@ struct FieldFilter {
     bool accepts(const QVariant &fieldValue) const;
 };
 
+// Whether the values of a column of this type are numbers: whole, decimal (read as their exact text) or
+// floating point.
+bool isNumberType(QMetaType type);
+
 // Runs one statement with bound parameters; throws DbError with the server's text.
 // Returns the number of rows the statement affected.
 int execute(Connection &connection, const QString &sql, const Params &params = {});

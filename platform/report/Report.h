@@ -1,6 +1,9 @@
 // Banded reports: a layout (bands of texts and expressions, in millimetres) run over the rows of a source
-// gives a document of pages; renderers paint the document. No widgets.
+// gives a document of pages; renderers paint the document. The expressions and the sources are in
+// ReportExpression.h. No widgets.
 #pragma once
+
+#include "ReportExpression.h"
 
 #include <QColor>
 #include <QList>
@@ -13,8 +16,6 @@
 #include <optional>
 
 namespace platform {
-
-class Dataset;
 
 // ---- Layout -------------------------------------------------------------------------------------------
 
@@ -121,49 +122,6 @@ inline const QColor GrandTotal(0xDC, 0xDC, 0xDC);
 inline const QColor Total(0xEF, 0xEF, 0xEF);
 } // namespace ReportGrey
 
-// ---- Data ---------------------------------------------------------------------------------------------
-
-// The rows a report runs over. Field names are matched case-insensitively; numeric fields give numbers.
-class ReportSource {
-public:
-    virtual ~ReportSource() = default;
-    // The query's name, which may qualify field names ("t_Report.fio").
-    virtual QString name() const = 0;
-    virtual int rowCount() const = 0;
-    virtual bool hasField(const QString &field) const = 0;
-    virtual QVariant value(int row, const QString &field) const = 0;
-};
-
-// The visible rows of an open dataset (its filter applies); decimals that arrive as text become numbers.
-class DatasetReportSource : public ReportSource {
-public:
-    DatasetReportSource(const Dataset &dataset, QString name) : dataset_(dataset), name_(std::move(name)) {}
-    QString name() const override { return name_; }
-    int rowCount() const override;
-    bool hasField(const QString &field) const override;
-    QVariant value(int row, const QString &field) const override;
-
-private:
-    const Dataset &dataset_;
-    QString name_;
-};
-
-// Rows held in memory: each row lists its values in the order of the field names.
-class TableReportSource : public ReportSource {
-public:
-    TableReportSource(QString name, QStringList fields, QList<QVariantList> rows)
-        : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)) {}
-    QString name() const override { return name_; }
-    int rowCount() const override { return int(rows_.size()); }
-    bool hasField(const QString &field) const override;
-    QVariant value(int row, const QString &field) const override;
-
-private:
-    QString name_;
-    QStringList fields_;
-    QList<QVariantList> rows_;
-};
-
 // ---- Document -----------------------------------------------------------------------------------------
 
 // What a band printed: its kind ("header", "group 1", "detail", "footer 1", "summary", "page footer"),
@@ -206,11 +164,6 @@ struct ReportDocument {
 };
 
 // ---- Running a layout ---------------------------------------------------------------------------------
-
-// Evaluates a report expression on its own (no aggregates): for rules and tests.
-QVariant evaluateReportExpression(const QString &expression, const ReportSource &source, int row, int pageNumber = 1);
-// The text of a value as printed: with a display mask ("#0", "#0.00", "#0.000") or in its default form.
-QString formatReportValue(const QVariant &value, const QString &mask);
 
 // Generates every page of a layout over the source. Captions fill the named labels. Throws
 // std::invalid_argument for an expression that does not parse or names a field the source lacks.

@@ -19,23 +19,6 @@ namespace platform {
 
 namespace {
 
-bool isNumeric(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Draws cells; a cell of its own colour keeps it on the selected row, over a pale mark of the selection,
 // so that what the colour says (an entry accepted or not) stays readable there.
 class CellDelegate : public QStyledItemDelegate {
@@ -100,7 +83,7 @@ QString displayText(const QVariant &value, QMetaType columnType)
         const QString s = value.toString();
         bool isNumber = false;
         const double d = s.toDouble(&isNumber);
-        if (isNumber && isNumeric(columnType))
+        if (isNumber && isNumberType(columnType))
             return plainNumber(d);
         return s;
     }

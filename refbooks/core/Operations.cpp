@@ -22,8 +22,20 @@ const char *const Oper_del = "delete from accounts_dep.oper where id=:id";
 
 namespace {
 const char *const OperEntries = "select count(*) as cnt from accounts_dep.smena where o_id=:id";
-const char *const KindOperations = "select count(*) as cnt from accounts_dep.oper where vid=:id";
-const char *const DeleteKind = "delete from accounts_dep.vid_oper where id=:id";
+const char *const Taken =
+    "select count(ID) as cnt from accounts_dep.OPER where vid=:vid and naimen=:naimen and i_id=:i_id";
+const char *const TakenByOther = "select count(*) as cnt from accounts_dep.OPER where vid=:vid and naimen=:naimen "
+                                 "and i_id=:i_id and id<>:id";
+const char *const InsertOperation =
+    "insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (:vid, :naimen, :i_id, 0) returning id";
+const char *const UpdateOperation =
+    "update accounts_dep.oper set vid=:vid, naimen=:naimen,  i_id=:i_id where id=:id";
+// The values the editor shows (the list's oper_vid, naimen, i_id), in the order of Shown.
+const char *const ReadOperation = "select vid, naimen, i_id from accounts_dep.oper where id=:id for update";
+const char *const FirstNorm = "insert into accounts_dep.norm(o_id, norma, price, prize) values (:o_id, 0, 0, 0)";
+// The book's lock: every workstation adding or changing an operation takes it.
+const char *const Book = "accounts_dep.oper";
+const char *const TakenText = "Операция с такими параметрами уже заведена!";
 const char *const ProductMark = "select marka from accounts_dep.izdel where id=:id";
 const char *const NormRows = "select count(*) as cnt from accounts_dep.norm where o_id=:id";
 const char *const DeleteNorm = "delete from accounts_dep.norm where id=:id and o_id=:o_id";
@@ -44,6 +56,19 @@ int count(Connection &connection, const char *sql, const QVariant &id)
     q.setParam("id", id);
     q.open();
     return q.toInt("cnt");
+}
+
+Params operationRow(const Operation &operation)
+{
+    // The maintenance works' two kinds belong to their own fixed operations: another operation of these kinds
+    // would stand beside them in the maintenance editor's list of works and its rate.
+    if (DaySync::isMaintenanceKind(operation.kind))
+        throw Refusal("Этот вид операции — для хоз. работ: выберите другой.");
+    Params p;
+    p.set("vid", operation.kind);
+    p.set("naimen", operation.naimen);
+    p.set("i_id", operation.product);
+    return p;
 }
 } // namespace
 
@@ -107,20 +132,35 @@ void deleteOperation(TDataModule6 &dm, int operId)
     tx.commit();
 }
 
-void deleteOperationKind(TDataModule6 &dm, int kind)
+Books::ShownRow shownOperation(const Dataset &oper)
 {
-    // The maintenance works' entries name these two kinds themselves.
-    if (DaySync::isMaintenanceKind(kind))
-        throw Refusal("Этот вид операции нужен хоз. работам: удалить его нельзя.");
+    return Books::shownRow(oper, {"oper_vid", "naimen", "i_id"});
+}
+
+int addOperation(TDataModule6 &dm, const Operation &operation)
+{
+    const Params p = operationRow(operation);
     Transaction tx(dm.ADO_DB);
-    if (const int operations = count(dm.ADO_DB, KindOperations, kind); operations > 0) {
-        throw Refusal(QString("Вид операции есть в расценках (%1). Удалить его нельзя: записи журнала по этим "
-                              "операциям пропали бы из журнала и отчётов.")
-                          .arg(operations));
-    }
-    Params p;
-    p.set("id", kind);
-    execute(dm.ADO_DB, DeleteKind, p);
+    Books::requireNameFree(dm, Book, Taken, p, TakenText);
+    Dataset inserted(dm.ADO_DB, InsertOperation);
+    inserted.params() = p;
+    inserted.open();
+    const int id = inserted.toInt("id");
+    Params norm;
+    norm.set("o_id", id);
+    execute(dm.ADO_DB, FirstNorm, norm);
+    tx.commit();
+    return id;
+}
+
+void changeOperation(TDataModule6 &dm, const Books::ShownRow &shown, const Operation &operation)
+{
+    Params p = operationRow(operation);
+    p.set("id", shown.id);
+    Transaction tx(dm.ADO_DB);
+    Books::requireNameFree(dm, Book, TakenByOther, p, TakenText);
+    Books::requireAsShown(dm, ReadOperation, shown);
+    execute(dm.ADO_DB, UpdateOperation, p);
     tx.commit();
 }
 

@@ -1,7 +1,8 @@
 // Operations and prices without a window: the entry price rule, the choice handed to the entry editor,
-// deletion, the price list export and the norm rows' limits.
+// an operation added or changed, deletion, the price list export and the norm rows' limits.
 #pragma once
 
+#include "BookRows.h"
 #include "Dataset.h"
 
 #include <QString>
@@ -39,10 +40,25 @@ OperationChoice operationChoice(TDataModule6 &dm, const platform::Dataset &oper,
 bool operationDeletable(TDataModule6 &dm, int operId);
 void deleteOperation(TDataModule6 &dm, int operId);
 
-// Deletes an operation kind that no operation has; one that operations have is refused (a Refusal), since
-// the journal and the reports read entries through their operation's kind; so are the maintenance works'
-// two fixed kinds, which their entries name.
-void deleteOperationKind(TDataModule6 &dm, int kind);
+// An operation as the editor writes it: the product, the kind and the result kind (0 "Готовая продукция",
+// else "Заготовки").
+struct Operation {
+    int product = 0;
+    int kind = 0;
+    int naimen = 0;
+};
+
+// The operation of the list's current row as the editor shows it.
+Books::ShownRow shownOperation(const platform::Dataset &oper);
+
+// Adds an operation with its first norm row (norm 0, price 0, no bonus): the list shows only operations with
+// norms, and the norms are edited from the list. Returns its id. Refused (a Refusal) for the product, kind
+// and result kind of another operation, and for the maintenance works' kinds, which belong to their own fixed
+// operations.
+int addOperation(TDataModule6 &dm, const Operation &operation);
+// Rewrites an operation; refused (a Refusal) as an addition is, and once another workstation changed or
+// deleted it since it was shown.
+void changeOperation(TDataModule6 &dm, const Books::ShownRow &shown, const Operation &operation);
 
 // Writes the price list of XLS_Rep into a new workbook and shows it to the user. Returns false when no
 // workbook could be made (the user has been told).

@@ -19,6 +19,22 @@ const char *const DeleteProduct = "delete from cmn_gds_and_srv.gds_and_srv  wher
 const char *const DeleteOperations = "delete from accounts_dep.oper o where o.i_id =:id";
 const char *const CountEntries = "select count(*) as cnt from accounts_dep.smena where i_id=:id";
 
+const char *const MarkTaken = "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka)";
+const char *const MarkTakenByOther =
+    "select count(*) as cnt from accounts_dep.izdel where upper(marka)=upper(:marka) and id<>:id";
+const char *const InsertProduct =
+    "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, id_class_item)"
+    "VALUES(:marka, '', 6, :massa, :item)";
+const char *const UpdateProduct =
+    "UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=:marka, s_description='', id_msm_bs=6, massa=:massa, "
+    "id_class_item=:item where id=:id";
+// The values the editor shows (the list's marka, massa, id_class_item), in the order of Shown.
+const char *const ReadProduct =
+    "select s_caption, massa, id_class_item from cmn_gds_and_srv.gds_and_srv where id=:id for update";
+// The book's lock: every workstation adding or renaming a product takes it.
+const char *const Book = "accounts_dep.izdel";
+const char *const Taken = "Такая марка изделия уже заведена!";
+
 // Another workstation may add an entry of the product between reading its days and locking them: the
 // deletion then starts over with the larger set of days, a few times at most.
 constexpr int Attempts = 5;
@@ -40,7 +56,47 @@ void deleteOperationsIf(TDataModule6 &dm, const Params &product, Operations oper
         platform::execute(dm.ADO_DB, DeleteOperations, product);
 }
 
+Params productRow(const Product &product)
+{
+    Params p;
+    p.set("marka", product.mark);
+    // The decimal text the server reads, with a point, so that no separator of a workstation or of the
+    // database changes the number.
+    p.set("massa", product.factor);
+    p.set("item", product.group);
+    return p;
+}
+
 } // namespace
+
+Books::ShownRow shown(const Dataset &izdel)
+{
+    return Books::shownRow(izdel, {"marka", "massa", "id_class_item"});
+}
+
+void addProduct(TDataModule6 &dm, const Product &product)
+{
+    Params mark;
+    mark.set("marka", product.mark);
+    platform::Transaction tx(dm.ADO_DB);
+    Books::requireNameFree(dm, Book, MarkTaken, mark, Taken);
+    platform::execute(dm.ADO_DB, InsertProduct, productRow(product));
+    tx.commit();
+}
+
+void changeProduct(TDataModule6 &dm, const Books::ShownRow &shown, const Product &product)
+{
+    Params mark;
+    mark.set("marka", product.mark);
+    mark.set("id", shown.id);
+    platform::Transaction tx(dm.ADO_DB);
+    Books::requireNameFree(dm, Book, MarkTakenByOther, mark, Taken);
+    Books::requireAsShown(dm, ReadProduct, shown);
+    Params p = productRow(product);
+    p.set("id", shown.id);
+    platform::execute(dm.ADO_DB, UpdateProduct, p);
+    tx.commit();
+}
 
 const char *const OperationsKeptForEntries = "Расценки изделия не удалены: по нему есть записи журнала, они пропали бы "
                                              "из журнала и отчётов.";

@@ -25,7 +25,11 @@
 #include "Unit23.h"
 #include "Unit25.h"
 #include "Unit27.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
 #include "Unit6.h"
+#include "Unit8.h"
 #include "QtDialogs.h"
 
 #include <QAction>
@@ -412,6 +416,31 @@ private slots:
             QCOMPARE(j->DateT->date(), Wednesday);
         });
         QVERIFY2(app.dialogs->errors.isEmpty(), qPrintable(app.dialogs->errors.join("\n")));
+    }
+
+    // The reference books open from the journal's menu as books, each under its caption; the kinds show all of
+    // themselves, whatever a picker left filtered.
+    void referenceBooksOpenFromTheMenu()
+    {
+        AppHarness app(*db);
+        DataModule6->Vid_oper.setFilter({{"vid", FieldFilter::Match::Prefix, "Ш"}});
+        DataModule6->Vid_oper.setFiltered(true);
+        QStringList opened;
+        const auto open = [&](auto *book, QAction *item, const Dataset &rows) {
+            using F = std::remove_pointer_t<decltype(book)>;
+            whileShown<F>(app, [item] { item->trigger(); }, [&](F *list) {
+                opened << QString("%1: %2 rows, mode %3").arg(list->windowTitle()).arg(rows.recordCount()).arg(list->Tag);
+            });
+        };
+        inJournal(app, [&](TForm1 *j) {
+            open(Form5, j->N1, DataModule6->Workers);
+            open(Form3, j->N3, DataModule6->Izdel);
+            open(Form4, j->N4, DataModule6->Oper);
+            open(Form8, j->N6, DataModule6->Vid_oper);
+        });
+        QCOMPARE(opened, (QStringList{"Список рабочих: 2 rows, mode 0", "Изделия (3): 1 rows, mode 0",
+                                      "Операции: 1 rows, mode 0", "Виды операций (8): 3 rows, mode 0"}));
+        QVERIFY(app.dialogs->problems.isEmpty() && app.dialogs->errors.isEmpty());
     }
 
     // Esc asks before the program ends, in the toolkit's own message box, where Enter answers No; Yes ends it.

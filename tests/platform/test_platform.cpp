@@ -1,4 +1,5 @@
 // The platform layer against the real database: datasets, filters, transactions, errors, the grid adapter.
+#include "ChangedElsewhere.h"
 #include "Connection.h"
 #include "AccessCodes.h"
 #include "Dataset.h"
@@ -542,6 +543,41 @@ private slots:
         QFETCH(int, columnType);
         QFETCH(QString, text);
         QCOMPARE(displayText(value, QMetaType(columnType)), text);
+    }
+
+    // "Changed elsewhere": a value shown and the value stored now, compared as stored, numbers as decimals.
+    void changedElsewhereComparesAsStored_data()
+    {
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("columnType"); // the stored column's type as read
+        QTest::addColumn<bool>("same");
+        const int text = QMetaType::QString;
+        const int decimal = QMetaType::Double;
+        QTest::newRow("a price read and written back") << QVariant(4.5) << QVariant("4.50") << decimal << true;
+        QTest::newRow("a decimal column written with fewer digits") << QVariant("0.10") << QVariant("0.1") << decimal << true;
+        QTest::newRow("decimals one double stands for") << QVariant("0.1000000000000000001") << QVariant("0.1") << decimal
+                                                        << false;
+        QTest::newRow("a double and its shortest decimal") << QVariant(0.1) << QVariant("0.1") << decimal << true;
+        QTest::newRow("binary noise is part of a double") << QVariant(0.1 + 0.2) << QVariant("0.3") << decimal << false;
+        QTest::newRow("a whole number and its decimal") << QVariant(qlonglong(7)) << QVariant("7.0") << decimal << true;
+        QTest::newRow("another whole number") << QVariant(7) << QVariant("8") << decimal << false;
+        QTest::newRow("a large double") << QVariant(1e20) << QVariant("100000000000000000000") << decimal << true;
+        QTest::newRow("no sign on zero") << QVariant("-0.00") << QVariant(0) << decimal << true;
+        QTest::newRow("text to the letter") << QVariant("Иванов") << QVariant("Иванов ") << text << false;
+        QTest::newRow("a mark of digits is text") << QVariant("007") << QVariant("7") << text << false;
+        QTest::newRow("NULL and NULL") << QVariant() << QVariant() << decimal << true;
+        QTest::newRow("NULL and 0") << QVariant() << QVariant(0) << decimal << false;
+        QTest::newRow("NULL and an empty text") << QVariant() << QVariant("") << text << false;
+        QTest::newRow("dates") << QVariant(QDate(2024, 3, 5)) << QVariant(QDate(2024, 3, 5)) << int(QMetaType::QDate) << true;
+    }
+    void changedElsewhereComparesAsStored()
+    {
+        QFETCH(QVariant, shown);
+        QFETCH(QVariant, stored);
+        QFETCH(int, columnType);
+        QFETCH(bool, same);
+        QCOMPARE(sameAsShown(shown, stored, QMetaType(columnType)), same);
     }
 
     // A grid shows a text column as stored and a numeric one as numbers, by the column's type in the database.

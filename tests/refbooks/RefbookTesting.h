@@ -1,23 +1,63 @@
-// What the reference book tests share: a list opened from a menu item, a small catalogue of operations, and the
-// norms grid typed into.
+// What the reference book tests share: the books' screens without the program, a list opened as the journal's
+// menu opens it, a small catalogue of operations, and the norms grid typed into.
 #pragma once
 
 #include "EditGrid.h"
+#include "ListForm.h"
 #include "ScreenHarness.h"
 #include "ScreenTesting.h"
+#include "Unit10.h"
+#include "Unit2.h"
+#include "Unit22.h"
+#include "Unit26.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
 namespace refbooks_testing {
 
-// Opens the list F from a menu item and runs script while it is shown.
-template <typename F>
-void fromMenu(testing::ScreenHarness &app, QAction *item, std::function<void(F *)> script)
+// The reference books' screens on a test database, created as the program creates them, without the journal
+// and the rest of the program.
+class BooksHarness : public testing::ScreenHarness {
+public:
+    explicit BooksHarness(const testing::TestDatabase &db) : ScreenHarness(db)
+    {
+        addScreens<TForm2, TForm3, TForm4, TForm5, TForm7, TForm8, TForm9, TForm10, TForm22, TForm26>();
+    }
+};
+
+// Each list as the journal's menu opens it (the menu itself is tested with the journal).
+inline void openBook(TForm5 *list)
 {
-    testing::whileShown<F>(app, [item] { item->trigger(); }, std::move(script));
+    platform::openReferenceBook(list, "Список рабочих", DataModule6->Workers);
+}
+inline void openBook(TForm3 *list)
+{
+    platform::openReferenceBook(list, "Изделия (3)", DataModule6->Izdel);
+}
+inline void openBook(TForm4 *list)
+{
+    platform::openReferenceBook(list, "Операции", DataModule6->Oper);
+}
+inline void openBook(TForm8 *list)
+{
+    DataModule6->Vid_oper.setFiltered(false);
+    platform::openReferenceBook(list, "Виды операций (8)", DataModule6->Vid_oper);
+}
+
+// Opens the list F as its reference book and runs script while it is shown.
+template <typename F>
+void inBook(testing::ScreenHarness &app, F *list, std::function<void(F *)> script)
+{
+    testing::whileShown<F>(app, [list] { openBook(list); }, std::move(script));
 }
 
 inline void key(QWidget *w, Qt::Key k)

@@ -1,7 +1,5 @@
 // The operation editor from the operations list: pickers, the result kind, duplicates, the first norm row.
-#include "AppHarness.h"
 #include "RefbookTesting.h"
-#include "Unit1.h"
 #include "Unit10.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -23,7 +21,7 @@ class TestOperationEditor : public QObject {
     int product = 0, existing = 0, kind = 0;
 
     // The editor's pickers answer with the product and the kind given.
-    void queuePicks(AppHarness &app, int productId, int kindId)
+    void queuePicks(ScreenHarness &app, int productId, int kindId)
     {
         app.dialogs->onModal<TForm3>([productId](TForm3 *list) {
             QVERIFY(DataModule6->Izdel.locate("id", productId));
@@ -46,7 +44,7 @@ private slots:
 
     void newOperationIsListedAtOnceWithItsFirstNormRow()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         queuePicks(app, product, kind);
         app.dialogs->onModal<TForm10>([&](TForm10 *e) {
             QCOMPARE(e->windowTitle(), QString("Заведение новой цены за операцию"));
@@ -58,13 +56,11 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        inJournal(app, [&](TForm1 *j) {
-            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) {
-                click(list->Button1);
-                QCOMPARE(DataModule6->Oper.text("vid"), QString("Покраска"));
-                QCOMPARE(DataModule6->Oper.text("nmn"), QString("Заготовки"));
-                QCOMPARE(DataModule6->Oper.toInt("norma"), 1);
-            });
+        inBook<TForm4>(app, Form4, [&](TForm4 *list) {
+            click(list->Button1);
+            QCOMPARE(DataModule6->Oper.text("vid"), QString("Покраска"));
+            QCOMPARE(DataModule6->Oper.text("nmn"), QString("Заготовки"));
+            QCOMPARE(DataModule6->Oper.toInt("norma"), 1);
         });
         QVERIFY2(app.dialogs->problems.isEmpty(), qPrintable(app.dialogs->problems.join("; ")));
         const int created = db->scalar(QString("select id from accounts_dep.oper where vid=%1").arg(kind)).toInt();
@@ -78,7 +74,7 @@ private slots:
     void sameKindResultAndProductIsRefused()
     {
         const int strozhka = db->scalar(QString("select vid from accounts_dep.oper where id=%1").arg(existing)).toInt();
-        AppHarness app(*db);
+        BooksHarness app(*db);
         queuePicks(app, product, strozhka);
         app.dialogs->onModal<TForm10>([&](TForm10 *e) {
             click(e->Button3);
@@ -89,9 +85,7 @@ private slots:
             click(e->Button1);
             QVERIFY(!e->isVisible());
         });
-        inJournal(app, [&](TForm1 *j) {
-            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) { click(list->Button1); });
-        });
+        inBook<TForm4>(app, Form4, [&](TForm4 *list) { click(list->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("Операция с такими параметрами уже заведена!"));
         QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
@@ -100,11 +94,9 @@ private slots:
 
     void emptyProductOrKindIsRefused()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         app.dialogs->onModal<TForm10>([&](TForm10 *e) { click(e->Button1); });
-        inJournal(app, [&](TForm1 *j) {
-            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) { click(list->Button1); });
-        });
+        inBook<TForm4>(app, Form4, [&](TForm4 *list) { click(list->Button1); });
         QCOMPARE(app.dialogs->messages.size(), 1);
         QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
         QCOMPARE(db->count("select count(*) from accounts_dep.oper where i_id <> 7777"), 1);
@@ -114,7 +106,7 @@ private slots:
     // work twice and could take its rate from either.
     void maintenanceKindsAreRefused()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         for (const int reserved : {7777, 7778}) {
             db->exec(QString("insert into accounts_dep.vid_oper(id, vid) values (%1, 'Хоз. %1') on conflict do nothing")
                          .arg(reserved));
@@ -127,11 +119,9 @@ private slots:
                 e->reject();
             });
         }
-        inJournal(app, [&](TForm1 *j) {
-            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) {
-                click(list->Button1);
-                click(list->Button1);
-            });
+        inBook<TForm4>(app, Form4, [&](TForm4 *list) {
+            click(list->Button1);
+            click(list->Button1);
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         for (const auto &m : app.dialogs->messages)
@@ -141,7 +131,7 @@ private slots:
 
     void changeKeepsItselfOutOfTheDuplicateCheck()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         queuePicks(app, product, kind);
         app.dialogs->onModal<TForm10>([&](TForm10 *e) {
             QCOMPARE(e->windowTitle(), QString("Изменение данных о цене за операцию"));
@@ -154,12 +144,10 @@ private slots:
             click(e->Button4);
             click(e->Button1);
         });
-        inJournal(app, [&](TForm1 *j) {
-            fromMenu<TForm4>(app, j->N4, [&](TForm4 *list) {
-                click(list->Button2);
-                click(list->Button2);
-                QCOMPARE(DataModule6->Oper.text("vid"), QString("Покраска"));
-            });
+        inBook<TForm4>(app, Form4, [&](TForm4 *list) {
+            click(list->Button2);
+            click(list->Button2);
+            QCOMPARE(DataModule6->Oper.text("vid"), QString("Покраска"));
         });
         QVERIFY(app.dialogs->messages.isEmpty());
         QCOMPARE(db->scalar(QString("select vid from accounts_dep.oper where id=%1").arg(existing)).toInt(), kind);

@@ -1,10 +1,8 @@
 // Operations and prices: the list, its search, deletion, the picker's price, the price list workbook, and the
 // norms window opened from the list.
-#include "AppHarness.h"
 #include "EditGrid.h"
 #include "Operations.h"
 #include "RefbookTesting.h"
-#include "Unit1.h"
 #include "Unit22.h"
 #include "Unit4.h"
 #include "Unit6.h"
@@ -58,9 +56,8 @@ private slots:
     {
         TestDatabase db;
         const Catalogue ops(db);
-        AppHarness app(db);
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
-            QCOMPARE(f->windowTitle(), QString("Операции"));
+        BooksHarness app(db);
+        inBook<TForm4>(app, Form4, [&](TForm4 *f) {
             QCOMPARE(f->Button2->text(), QString("Изменить"));
             QVERIFY(f->Button1->isVisible() && f->Button3->isVisible() && !f->CheckBox1->isChecked());
             QCOMPARE(titles(f->DBGrid1).mid(0, 5),
@@ -107,10 +104,10 @@ private slots:
         TestDatabase db;
         const Catalogue ops(db);
         db.addEntry(db.addWorker("Петров П.П."), ops.door, 1, QDate(2024, 3, 4), 8);
-        AppHarness app(db);
+        BooksHarness app(db);
         app.dialogs->answer(MsgAnswer::No);
         app.dialogs->answer(MsgAnswer::Yes);
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
+        inBook<TForm4>(app, Form4, [&](TForm4 *f) {
             QVERIFY(choose(f->DBGrid1, "MARKA", "Щит 18х200х1200"));
             click(f->Button3); // No
             QCOMPARE(marks(f->DBGrid1).size(), 3);
@@ -139,7 +136,7 @@ private slots:
     {
         TestDatabase db;
         const Catalogue ops(db);
-        AppHarness app(db);
+        BooksHarness app(db);
         OperationChoice got;
         int picks = 0;
         app.dialogs->onModal<TForm4>([&](TForm4 *f) {
@@ -173,7 +170,7 @@ private slots:
 
         // The reference book afterwards: its own buttons, a fresh list with the search box.
         db.exec(QString("update accounts_dep.norm set price=3.05 where o_id=%1").arg(ops.plinth));
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
+        inBook<TForm4>(app, Form4, [&](TForm4 *f) {
             QVERIFY(f->Button1->isVisible() && f->Button3->isVisible() && f->Edit1->isVisible());
             QCOMPARE(f->Button2->text(), QString("Изменить"));
             QVERIFY(!f->Button2->isDefault());
@@ -197,8 +194,8 @@ private slots:
         TestDatabase db;
         const Catalogue ops(db);
         db.exec(QString("update accounts_dep.oper set cena_new=12.5 where id=%1").arg(ops.door));
-        AppHarness app(db);
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) { click(f->Button5); });
+        BooksHarness app(db);
+        inBook<TForm4>(app, Form4, [&](TForm4 *f) { click(f->Button5); });
         const QStringList &opened = app.openedWorkbooks;
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFileInfo(opened[0]).fileName().startsWith("Прайс-лист "));
@@ -225,8 +222,8 @@ private slots:
     {
         TestDatabase db;
         const Catalogue ops(db);
-        AppHarness app(db);
-        fromMenu<TForm4>(app, Form1->N4, [&](TForm4 *f) {
+        BooksHarness app(db);
+        inBook<TForm4>(app, Form4, [&](TForm4 *f) {
             QVERIFY(choose(f->DBGrid1, "MARKA", "Щит 18х200х1200"));
             f->CheckBox1->setChecked(true);
             app.dialogs->onModal<TForm22>([&](TForm22 *n) {

@@ -1,7 +1,5 @@
 // Operation kinds: the list, the editor's duplicate check, deletion, the picker with its search box.
-#include "AppHarness.h"
 #include "RefbookTesting.h"
-#include "Unit1.h"
 #include "Unit6.h"
 #include "Unit8.h"
 #include "Unit9.h"
@@ -39,58 +37,53 @@ private slots:
 
     void addChangeAndDeleteThroughTheList()
     {
-        AppHarness app(*db);
-        DataModule6->Vid_oper.setFilter({{"vid", FieldFilter::Match::Prefix, "Ш"}});
-        DataModule6->Vid_oper.setFiltered(true);
+        BooksHarness app(*db);
         app.dialogs->answer(MsgAnswer::No);
         app.dialogs->answer(MsgAnswer::Yes);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm8>(app, journal->N6, [&](TForm8 *list) {
-                QCOMPARE(list->windowTitle(), QString("Виды операций (8)"));
-                QCOMPARE(titles(list->DBGrid1), QStringList{"Операции"});
-                QCOMPARE(shown(list->DBGrid1, "vid"),
-                         (QStringList{"Покраска", "Ср. сдельная", "Строжка", "Хоз. работы", "Шлифовка"}));
-                QVERIFY(!list->Edit1->isVisible());
+        inBook<TForm8>(app, Form8, [&](TForm8 *list) {
+            QCOMPARE(titles(list->DBGrid1), QStringList{"Операции"});
+            QCOMPARE(shown(list->DBGrid1, "vid"),
+                     (QStringList{"Покраска", "Ср. сдельная", "Строжка", "Хоз. работы", "Шлифовка"}));
+            QVERIFY(!list->Edit1->isVisible());
 
-                whileShown<TForm9>(app, [&] { click(list->Button1); }, [&](TForm9 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Заведение нового вида операций"));
-                    QCOMPARE(editor->Tag, 1);
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.last().text, QString("Все поля должны быть заполнены!"));
-                    typeText(editor->Edit1, "покраска");
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.last().text, QString("Такая операция уже заведена!"));
-                    QCOMPARE(app.dialogs->messages.last().title, QString("Ошибка"));
-                    QVERIFY(editor->isVisible());
-                    editor->Edit1->setText(" Покраска 'спец' 50%_1 ");
-                    click(editor->Button1);
-                    QVERIFY(!editor->isVisible());
-                });
-                QCOMPARE(shown(list->DBGrid1, "vid").size(), 6);
-                QCOMPARE(DataModule6->Vid_oper.recNo(), 1);
-
-                // Renaming a kind to its own name in another letter case is no duplicate; another's name is.
-                QVERIFY(choose(list->DBGrid1, "vid", "Строжка"));
-                whileShown<TForm9>(app, [&] { click(list->Button2); }, [&](TForm9 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Изменение данных вида операции"));
-                    QCOMPARE(editor->Tag, 2);
-                    QCOMPARE(editor->Edit1->text(), QString("Строжка"));
-                    editor->Edit1->setText("ШЛИФОВКА");
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.last().text, QString("Такая операция уже заведена!"));
-                    editor->Edit1->setText("СТРОЖКА");
-                    click(editor->Button1);
-                    QVERIFY(!editor->isVisible());
-                });
-                QVERIFY(list->isVisible());
-
-                QVERIFY(choose(list->DBGrid1, "vid", "Шлифовка"));
-                click(list->Button3);
-                QCOMPARE(shown(list->DBGrid1, "vid").size(), 6);
-                click(list->Button3);
-                QCOMPARE(shown(list->DBGrid1, "vid").size(), 5);
-                QCOMPARE(DataModule6->Vid_oper.recNo(), 1);
+            whileShown<TForm9>(app, [&] { click(list->Button1); }, [&](TForm9 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Заведение нового вида операций"));
+                QCOMPARE(editor->Tag, 1);
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.last().text, QString("Все поля должны быть заполнены!"));
+                typeText(editor->Edit1, "покраска");
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.last().text, QString("Такая операция уже заведена!"));
+                QCOMPARE(app.dialogs->messages.last().title, QString("Ошибка"));
+                QVERIFY(editor->isVisible());
+                editor->Edit1->setText(" Покраска 'спец' 50%_1 ");
+                click(editor->Button1);
+                QVERIFY(!editor->isVisible());
             });
+            QCOMPARE(shown(list->DBGrid1, "vid").size(), 6);
+            QCOMPARE(DataModule6->Vid_oper.recNo(), 1);
+
+            // Renaming a kind to its own name in another letter case is no duplicate; another's name is.
+            QVERIFY(choose(list->DBGrid1, "vid", "Строжка"));
+            whileShown<TForm9>(app, [&] { click(list->Button2); }, [&](TForm9 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Изменение данных вида операции"));
+                QCOMPARE(editor->Tag, 2);
+                QCOMPARE(editor->Edit1->text(), QString("Строжка"));
+                editor->Edit1->setText("ШЛИФОВКА");
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.last().text, QString("Такая операция уже заведена!"));
+                editor->Edit1->setText("СТРОЖКА");
+                click(editor->Button1);
+                QVERIFY(!editor->isVisible());
+            });
+            QVERIFY(list->isVisible());
+
+            QVERIFY(choose(list->DBGrid1, "vid", "Шлифовка"));
+            click(list->Button3);
+            QCOMPARE(shown(list->DBGrid1, "vid").size(), 6);
+            click(list->Button3);
+            QCOMPARE(shown(list->DBGrid1, "vid").size(), 5);
+            QCOMPARE(DataModule6->Vid_oper.recNo(), 1);
         });
         QCOMPARE(kinds(), (QStringList{"СТРОЖКА", "Покраска", ""}));
         QCOMPARE(db->count("select count(*) from accounts_dep.vid_oper where vid = 'Покраска ''спец'' 50%_1'"), 1);
@@ -112,18 +105,16 @@ private slots:
         const int op = db->addOperation("Вагонка 12х96", "Строжка (новая)", 2);
         db->exec(QString("update accounts_dep.oper set vid=%1 where id=%2").arg(ids[0]).arg(op));
         db->exec("delete from accounts_dep.vid_oper where vid='Строжка (новая)'");
-        AppHarness app(*db);
+        BooksHarness app(*db);
         // Each deletion: yes to the question, then the refusal's box.
         for (int i = 0; i < 4; ++i)
             app.dialogs->answer(MsgAnswer::Yes);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm8>(app, journal->N6, [&](TForm8 *list) {
-                for (const char *kind : {"Строжка", "Хоз. работы"}) {
-                    QVERIFY(choose(list->DBGrid1, "vid", kind));
-                    click(list->Button3);
-                }
-                QCOMPARE(shown(list->DBGrid1, "vid").size(), 5);
-            });
+        inBook<TForm8>(app, Form8, [&](TForm8 *list) {
+            for (const char *kind : {"Строжка", "Хоз. работы"}) {
+                QVERIFY(choose(list->DBGrid1, "vid", kind));
+                click(list->Button3);
+            }
+            QCOMPARE(shown(list->DBGrid1, "vid").size(), 5);
         });
         QStringList refusals;
         for (const auto &m : app.dialogs->messages)
@@ -137,7 +128,7 @@ private slots:
     // The search box is shown only while the list picks; it finds kinds by a prefix in any letter case.
     void pickerSearchesAndHandsTheKindBack()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         QString vid;
         int id = 0;
         whileShown<TForm8>(app, [&] {

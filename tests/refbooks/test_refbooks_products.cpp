@@ -1,10 +1,8 @@
 // Products: the list and its search, the editor with its factor and group, deletion's questions, the picker.
-#include "AppHarness.h"
 #include "DbLookupCombo.h"
 #include "Products.h"
 #include "RefbookTesting.h"
 #include "ScopedLocale.h"
-#include "Unit1.h"
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Unit7.h"
@@ -74,69 +72,64 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, listed);
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QCOMPARE(list->windowTitle(), QString("Изделия (3)"));
-                QCOMPARE(titles(list->DBGrid1), (QStringList{"Марка изделия", "Номенклатурная группа", "Коробки"}));
-                const QModelIndex massa = list->DBGrid1->model()->index(0, 2);
-                QVERIFY(massa.data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
-                QCOMPARE(list->Button2->text(), QString("Изменить"));
-                QVERIFY(list->Button1->isVisible() && list->Button3->isVisible() && list->Edit1->isVisible());
-                typeText(list->Edit1, text);
-                QCOMPARE(shown(list->DBGrid1, "marka"), listed);
-                if (text.isEmpty())
-                    QCOMPARE(shown(list->DBGrid1, "nom"), (QStringList{"Погонаж", "Погонаж", "Вагонка", "Двери"}));
-            });
+        BooksHarness app(*db);
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QCOMPARE(titles(list->DBGrid1), (QStringList{"Марка изделия", "Номенклатурная группа", "Коробки"}));
+            const QModelIndex massa = list->DBGrid1->model()->index(0, 2);
+            QVERIFY(massa.data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+            QCOMPARE(list->Button2->text(), QString("Изменить"));
+            QVERIFY(list->Button1->isVisible() && list->Button3->isVisible() && list->Edit1->isVisible());
+            typeText(list->Edit1, text);
+            QCOMPARE(shown(list->DBGrid1, "marka"), listed);
+            if (text.isEmpty())
+                QCOMPARE(shown(list->DBGrid1, "nom"), (QStringList{"Погонаж", "Погонаж", "Вагонка", "Двери"}));
         });
     }
 
     void addingAProduct()
     {
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QVERIFY(choose(list->DBGrid1, "marka", "Вагонка 12,5х96"));
-                whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Заведение нового изделия"));
-                    QCOMPARE(editor->Tag, 1);
-                    // Level-2 groups only, by name.
-                    QStringList groups;
-                    for (int i = 0; i < editor->cb_item->count(); ++i)
-                        groups << editor->cb_item->itemText(i);
-                    QCOMPARE(groups, (QStringList{"Вагонка", "Двери", "Погонаж"}));
+        BooksHarness app(*db);
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QVERIFY(choose(list->DBGrid1, "marka", "Вагонка 12,5х96"));
+            whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Заведение нового изделия"));
+                QCOMPARE(editor->Tag, 1);
+                // Level-2 groups only, by name.
+                QStringList groups;
+                for (int i = 0; i < editor->cb_item->count(); ++i)
+                    groups << editor->cb_item->itemText(i);
+                QCOMPARE(groups, (QStringList{"Вагонка", "Двери", "Погонаж"}));
 
-                    typeText(editor->Edit1, "  Плинтус 'Люкс' 40%_х3000 ");
-                    // The factor box takes digits and turns both decimal separators into a point; the key it
-                    // drops is told in a tip.
-                    typeText(editor->Edit2, "0,1x25");
-                    QCOMPARE(editor->Edit2->text(), QString("0.125"));
-                    QVERIFY(QToolTip::isVisible());
-                    QCOMPARE(QToolTip::text(), QString("В поле «Расценка» можно вводить только цифры и десятичную точку."));
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.size(), 1);
-                    QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
-                    QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+                typeText(editor->Edit1, "  Плинтус 'Люкс' 40%_х3000 ");
+                // The factor box takes digits and turns both decimal separators into a point; the key it
+                // drops is told in a tip.
+                typeText(editor->Edit2, "0,1x25");
+                QCOMPARE(editor->Edit2->text(), QString("0.125"));
+                QVERIFY(QToolTip::isVisible());
+                QCOMPARE(QToolTip::text(), QString("В поле «Расценка» можно вводить только цифры и десятичную точку."));
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.size(), 1);
+                QCOMPARE(app.dialogs->messages[0].text, QString("Все поля должны быть заполнены!"));
+                QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
 
-                    editor->cb_item->setCurrentIndex(editor->cb_item->findText("Погонаж"));
-                    click(editor->Button1);
-                    QVERIFY(!editor->isVisible());
-                });
-                QVERIFY(shown(list->DBGrid1, "marka").contains("Плинтус 'Люкс' 40%_х3000"));
-                // Back on the row it was on.
-                QCOMPARE(list->DBGrid1->cellText(DataModule6->Izdel.currentRow(), "marka"), QString("Вагонка 12,5х96"));
+                editor->cb_item->setCurrentIndex(editor->cb_item->findText("Погонаж"));
+                click(editor->Button1);
+                QVERIFY(!editor->isVisible());
+            });
+            QVERIFY(shown(list->DBGrid1, "marka").contains("Плинтус 'Люкс' 40%_х3000"));
+            // Back on the row it was on.
+            QCOMPARE(list->DBGrid1->cellText(DataModule6->Izdel.currentRow(), "marka"), QString("Вагонка 12,5х96"));
 
-                // The group chosen last time stays chosen; a mark in another letter case is a duplicate.
-                whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
-                    QVERIFY(editor->Edit1->text().isEmpty() && editor->Edit2->text().isEmpty());
-                    QCOMPARE(editor->cb_item->currentText(), QString("Погонаж"));
-                    typeText(editor->Edit1, "ПЛИНТУС 'ЛЮКС' 40%_Х3000");
-                    typeText(editor->Edit2, "1");
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.last().text, QString("Такая марка изделия уже заведена!"));
-                    QVERIFY(editor->isVisible());
-                    click(editor->Button2);
-                });
+            // The group chosen last time stays chosen; a mark in another letter case is a duplicate.
+            whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
+                QVERIFY(editor->Edit1->text().isEmpty() && editor->Edit2->text().isEmpty());
+                QCOMPARE(editor->cb_item->currentText(), QString("Погонаж"));
+                typeText(editor->Edit1, "ПЛИНТУС 'ЛЮКС' 40%_Х3000");
+                typeText(editor->Edit2, "1");
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.last().text, QString("Такая марка изделия уже заведена!"));
+                QVERIFY(editor->isVisible());
+                click(editor->Button2);
             });
         });
         QCOMPARE(db->count("select count(*) from cmn_gds_and_srv.gds_and_srv where upper(s_caption) like 'ПЛИНТУС%'"), 1);
@@ -185,23 +178,21 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QStringList, messages);
         QFETCH(QString, stored);
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
-                    typeText(editor->Edit1, "Брусок 40х40");
-                    editor->cb_item->setCurrentIndex(editor->cb_item->findText("Погонаж"));
-                    QGuiApplication::clipboard()->setText(pasted);
-                    editor->Edit2->paste(); // the box's own menu, which leaves a comma as it is
-                    QCOMPARE(editor->Edit2->text().replace(',', '.'), box);
-                    editor->Edit2->clear();
-                    QTest::keyClick(editor->Edit2, Qt::Key_V, Qt::ControlModifier);
-                    QCOMPARE(editor->Edit2->text(), box);
-                    click(editor->Button1);
-                    QCOMPARE(editor->isVisible(), stored.isEmpty());
-                    if (editor->isVisible())
-                        click(editor->Button2);
-                });
+        BooksHarness app(*db);
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            whileShown<TForm7>(app, [&] { click(list->Button1); }, [&](TForm7 *editor) {
+                typeText(editor->Edit1, "Брусок 40х40");
+                editor->cb_item->setCurrentIndex(editor->cb_item->findText("Погонаж"));
+                QGuiApplication::clipboard()->setText(pasted);
+                editor->Edit2->paste(); // the box's own menu, which leaves a comma as it is
+                QCOMPARE(editor->Edit2->text().replace(',', '.'), box);
+                editor->Edit2->clear();
+                QTest::keyClick(editor->Edit2, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(editor->Edit2->text(), box);
+                click(editor->Button1);
+                QCOMPARE(editor->isVisible(), stored.isEmpty());
+                if (editor->isVisible())
+                    click(editor->Button2);
             });
         });
         QStringList shownMessages;
@@ -221,30 +212,29 @@ private slots:
     {
         const qlonglong door = db->scalar("select id from accounts_dep.izdel where marka like 'Дверь%'").toLongLong();
         db->exec("update cmn_gds_and_srv.gds_and_srv set massa=2.5 where id=" + QString::number(door));
-        db->exec("update accounts_dep.ver set delim=','");
         const ScopedLocale russian(RussianLocale);
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QVERIFY(choose(list->DBGrid1, "marka", "Дверь ДГ 700х2000"));
-                whileShown<TForm7>(app, [&] { click(list->Button2); }, [&](TForm7 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Изменение данных изделия"));
-                    QCOMPARE(editor->Tag, 2);
-                    QCOMPARE(editor->Edit1->text(), QString("Дверь ДГ 700х2000"));
-                    QCOMPARE(editor->Edit2->text(), QString("2,5"));
-                    QCOMPARE(editor->cb_item->currentText(), QString("Двери"));
+        BooksHarness app(*db);
+        // The separator the database names, as the login reads it.
+        DataModule6->DecimalDelim = ",";
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QVERIFY(choose(list->DBGrid1, "marka", "Дверь ДГ 700х2000"));
+            whileShown<TForm7>(app, [&] { click(list->Button2); }, [&](TForm7 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Изменение данных изделия"));
+                QCOMPARE(editor->Tag, 2);
+                QCOMPARE(editor->Edit1->text(), QString("Дверь ДГ 700х2000"));
+                QCOMPARE(editor->Edit2->text(), QString("2,5"));
+                QCOMPARE(editor->cb_item->currentText(), QString("Двери"));
 
-                    editor->Edit1->setText("вагонка 12,5Х96");
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.size(), 1);
-                    QCOMPARE(app.dialogs->messages[0].text, QString("Такая марка изделия уже заведена!"));
+                editor->Edit1->setText("вагонка 12,5Х96");
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.size(), 1);
+                QCOMPARE(app.dialogs->messages[0].text, QString("Такая марка изделия уже заведена!"));
 
-                    editor->Edit1->setText("ДВЕРЬ дг 700х2000");
-                    click(editor->Button1);
-                    QVERIFY(!editor->isVisible());
-                });
-                QCOMPARE(DataModule6->Izdel.recNo(), 4);
+                editor->Edit1->setText("ДВЕРЬ дг 700х2000");
+                click(editor->Button1);
+                QVERIFY(!editor->isVisible());
             });
+            QCOMPARE(DataModule6->Izdel.recNo(), 4);
         });
         QCOMPARE(goods(door, "s_caption"), QString("ДВЕРЬ дг 700х2000"));
         QCOMPARE(goods(door, "massa"), QString("2.5"));
@@ -292,16 +282,14 @@ private slots:
             db->addEntry(db->addWorker("Смирнова Ольга"), operation, 1, entry, 8);
         if (!operations)
             db->exec("delete from accounts_dep.oper where i_id=" + QString::number(product));
-        AppHarness app(*db);
+        BooksHarness app(*db);
         for (const QChar a : answers)
             app.dialogs->answer(a == 'Y' ? MsgAnswer::Yes : MsgAnswer::No);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
-                click(list->Button3);
-                QCOMPARE(shown(list->DBGrid1, "marka").contains("Щит 18х600"), left.contains('p'));
-                QCOMPARE(DataModule6->Izdel.recNo(), 1);
-            });
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
+            click(list->Button3);
+            QCOMPARE(shown(list->DBGrid1, "marka").contains("Щит 18х600"), left.contains('p'));
+            QCOMPARE(DataModule6->Izdel.recNo(), 1);
         });
         QStringList asked, refusals;
         for (const auto &m : app.dialogs->messages) {
@@ -341,24 +329,22 @@ private slots:
                      .arg(worker));
         db->refuseWrites("cmn_gds_and_srv.gds_and_srv", "goods are locked");
 
-        AppHarness app(*db);
+        BooksHarness app(*db);
         for (int i = 0; i < 4; ++i)
             app.dialogs->answer(MsgAnswer::Yes);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
-                click(list->Button3);
-                QCOMPARE(app.dialogs->errors.size(), 1);
-                QVERIFY(app.dialogs->errors[0].contains("goods are locked"));
-                QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where i_id=%1").arg(product)), 3);
-                QCOMPARE(db->dayCell(worker, "smena", 1, d5).toInt(), 12);
-                // The operations, though agreed to, went no further than the refused deletion.
-                QCOMPARE(db->count(QString("select count(*) from accounts_dep.oper where i_id=%1").arg(product)), 1);
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
+            click(list->Button3);
+            QCOMPARE(app.dialogs->errors.size(), 1);
+            QVERIFY(app.dialogs->errors[0].contains("goods are locked"));
+            QCOMPARE(db->count(QString("select count(*) from accounts_dep.smena where i_id=%1").arg(product)), 3);
+            QCOMPARE(db->dayCell(worker, "smena", 1, d5).toInt(), 12);
+            // The operations, though agreed to, went no further than the refused deletion.
+            QCOMPARE(db->count(QString("select count(*) from accounts_dep.oper where i_id=%1").arg(product)), 1);
 
-                db->allowWrites("cmn_gds_and_srv.gds_and_srv");
-                QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
-                click(list->Button3);
-            });
+            db->allowWrites("cmn_gds_and_srv.gds_and_srv");
+            QVERIFY(choose(list->DBGrid1, "marka", "Щит 18х600"));
+            click(list->Button3);
         });
         QCOMPARE(db->count(QString("select count(*) from cmn_gds_and_srv.gds_and_srv where id=%1").arg(product)), 0);
         QCOMPARE(db->count("select count(*) from accounts_dep.smena"), 1);
@@ -373,7 +359,7 @@ private slots:
     // The picker hands the product back; afterwards the reference book still has its search box.
     void pickerLeavesTheSearchBoxToTheReferenceBook()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         QString marka;
         qlonglong id = 0;
         whileShown<TForm3>(app, [&] {
@@ -397,12 +383,10 @@ private slots:
         QVERIFY(!Form3->Button2->isDefault());
         QVERIFY(Form3->Button1->isDefault());
 
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm3>(app, journal->N3, [&](TForm3 *list) {
-                QVERIFY(list->Edit1->isVisible());
-                QCOMPARE(list->Button2->text(), QString("Изменить"));
-                QVERIFY(list->Button1->isVisible() && list->Button3->isVisible());
-            });
+        inBook<TForm3>(app, Form3, [&](TForm3 *list) {
+            QVERIFY(list->Edit1->isVisible());
+            QCOMPARE(list->Button2->text(), QString("Изменить"));
+            QVERIFY(list->Button1->isVisible() && list->Button3->isVisible());
         });
         QVERIFY(app.dialogs->problems.isEmpty());
     }

@@ -1,8 +1,6 @@
 // Workers: the list and its search, the editor with its ERP drop-down lists, deletion, the picker modes.
-#include "AppHarness.h"
 #include "DbLookupCombo.h"
 #include "RefbookTesting.h"
-#include "Unit1.h"
 #include "Unit2.h"
 #include "Unit7.h"
 #include "Unit9.h"
@@ -44,46 +42,43 @@ private slots:
 
     void referenceBookAddsAWorkerWithQuotesAndPercent()
     {
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                QCOMPARE(list->windowTitle(), QString("Список рабочих"));
-                QCOMPARE(titles(list->DBGrid1), (QStringList{"ФИО", "Должность"}));
-                QCOMPARE(list->DBGrid1->columnWidth(0), 300);
-                QCOMPARE(list->DBGrid1->columnWidth(1), 300);
-                QCOMPARE(shown(list->DBGrid1, "fio"), (QStringList{"Иванов Иван", "Петров Пётр", "Сидоров Сидор"}));
-                QCOMPARE(list->Button2->text(), QString("Изменить"));
-                QVERIFY(!list->Button2->isDefault());
-                QVERIFY(list->Button1->isVisible() && list->Button3->isVisible());
+        BooksHarness app(*db);
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            QCOMPARE(titles(list->DBGrid1), (QStringList{"ФИО", "Должность"}));
+            QCOMPARE(list->DBGrid1->columnWidth(0), 300);
+            QCOMPARE(list->DBGrid1->columnWidth(1), 300);
+            QCOMPARE(shown(list->DBGrid1, "fio"), (QStringList{"Иванов Иван", "Петров Пётр", "Сидоров Сидор"}));
+            QCOMPARE(list->Button2->text(), QString("Изменить"));
+            QVERIFY(!list->Button2->isDefault());
+            QVERIFY(list->Button1->isVisible() && list->Button3->isVisible());
 
-                // The drop-down lists are read afresh at every opening of the editor.
-                db->exec("insert into cmn_department.department(id, s_caption) values (4, 'Новый участок')");
-                whileShown<TForm2>(app, [&] { click(list->Button1); }, [&](TForm2 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Заведение данных нового работника"));
-                    QCOMPARE(editor->Tag, 1);
-                    QCOMPARE(editor->LCB_department->count(), 4);
-                    QVERIFY(editor->LCB_department->findText("Новый участок") >= 0);
-                    QCOMPARE(editor->LCB_staffpos->count(), 3);
-                    QCOMPARE(editor->LCB_roles->count(), 2);
+            // The drop-down lists are read afresh at every opening of the editor.
+            db->exec("insert into cmn_department.department(id, s_caption) values (4, 'Новый участок')");
+            whileShown<TForm2>(app, [&] { click(list->Button1); }, [&](TForm2 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Заведение данных нового работника"));
+                QCOMPARE(editor->Tag, 1);
+                QCOMPARE(editor->LCB_department->count(), 4);
+                QVERIFY(editor->LCB_department->findText("Новый участок") >= 0);
+                QCOMPARE(editor->LCB_staffpos->count(), 3);
+                QCOMPARE(editor->LCB_roles->count(), 2);
 
-                    typeText(editor->Edit1, "   ");
-                    click(editor->Button1);
-                    QCOMPARE(app.dialogs->messages.size(), 1);
-                    QCOMPARE(app.dialogs->messages[0].text, QString("ФИО нужно заполнить!"));
-                    QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
-                    QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
-                    QVERIFY(editor->isVisible());
+                typeText(editor->Edit1, "   ");
+                click(editor->Button1);
+                QCOMPARE(app.dialogs->messages.size(), 1);
+                QCOMPARE(app.dialogs->messages[0].text, QString("ФИО нужно заполнить!"));
+                QCOMPARE(app.dialogs->messages[0].title, QString("Ошибка"));
+                QVERIFY(app.dialogs->messages[0].icon == MsgIcon::Error);
+                QVERIFY(editor->isVisible());
 
-                    editor->Edit1->clear();
-                    typeText(editor->Edit1, "  О'Брайен Патрик ");
-                    editor->LCB_department->setCurrentIndex(editor->LCB_department->findText("Цех \"Б\" 50%_1"));
-                    click(editor->Button1);
-                    QVERIFY(!editor->isVisible());
-                });
-                QCOMPARE(shown(list->DBGrid1, "fio").size(), 4);
-                QCOMPARE(DataModule6->Workers.recNo(), 1);
-                QVERIFY(shown(list->DBGrid1, "fio").contains("О'Брайен Патрик"));
+                editor->Edit1->clear();
+                typeText(editor->Edit1, "  О'Брайен Патрик ");
+                editor->LCB_department->setCurrentIndex(editor->LCB_department->findText("Цех \"Б\" 50%_1"));
+                click(editor->Button1);
+                QVERIFY(!editor->isVisible());
             });
+            QCOMPARE(shown(list->DBGrid1, "fio").size(), 4);
+            QCOMPARE(DataModule6->Workers.recNo(), 1);
+            QVERIFY(shown(list->DBGrid1, "fio").contains("О'Брайен Патрик"));
         });
         QCOMPARE(departmentOf("О'Брайен Патрик"), QString("Цех \"Б\" 50%_1"));
         // The worker's ERP person carries the name the journal shows.
@@ -114,7 +109,7 @@ private slots:
         db->exec("insert into cmn_classifier.item(id, id_level, s_caption) values (11, 2, 'Погонаж')");
         const int before = db->count(written);
         const QString text = QString("Иван") + QChar(0) + "ов";
-        AppHarness app(*db);
+        BooksHarness app(*db);
         const auto refuse = [&](Form *editor, QLineEdit *box, QAbstractButton *save, QAbstractButton *cancel) {
             whileShown<Form>(app, [editor] { editor->Tag = 1; showModal(editor); }, [&](Form *) {
                 box->setText(text);
@@ -159,49 +154,67 @@ private slots:
         QFETCH(QString, stored);
         const int id = db->scalar("select id from accounts_dep.person where fio='" + worker + "'").toInt();
         db->exec("update accounts_dep.person set fio=' " + worker + " ' where id=" + QString::number(id));
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                // The editor's lists keep their choice from an earlier opening: here the last department.
-                whileShown<TForm2>(app, [&] { click(list->Button1); }, [&](TForm2 *editor) {
-                    editor->LCB_department->setCurrentIndex(editor->LCB_department->count() - 1);
-                    click(editor->Button2);
-                });
-                QVERIFY(choose(list->DBGrid1, "fio", " " + worker + " "));
-                whileShown<TForm2>(app, [&] { click(list->Button2); }, [&](TForm2 *editor) {
-                    QCOMPARE(editor->windowTitle(), QString("Изменение данных работника"));
-                    QCOMPARE(editor->Tag, 2);
-                    QCOMPARE(editor->Edit1->text(), worker);
-                    QCOMPARE(editor->LCB_department->currentText(), shownBefore);
-                    if (!picked.isEmpty())
-                        editor->LCB_department->setCurrentIndex(editor->LCB_department->findText(picked));
-                    editor->Edit1->end(false);
-                    typeText(editor->Edit1, "ов");
-                    click(editor->Button1);
-                });
-                QVERIFY(!list->isVisible());
+        BooksHarness app(*db);
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            // The editor's lists keep their choice from an earlier opening: here the last department.
+            whileShown<TForm2>(app, [&] { click(list->Button1); }, [&](TForm2 *editor) {
+                editor->LCB_department->setCurrentIndex(editor->LCB_department->count() - 1);
+                click(editor->Button2);
             });
+            QVERIFY(choose(list->DBGrid1, "fio", " " + worker + " "));
+            whileShown<TForm2>(app, [&] { click(list->Button2); }, [&](TForm2 *editor) {
+                QCOMPARE(editor->windowTitle(), QString("Изменение данных работника"));
+                QCOMPARE(editor->Tag, 2);
+                QCOMPARE(editor->Edit1->text(), worker);
+                QCOMPARE(editor->LCB_department->currentText(), shownBefore);
+                if (!picked.isEmpty())
+                    editor->LCB_department->setCurrentIndex(editor->LCB_department->findText(picked));
+                editor->Edit1->end(false);
+                typeText(editor->Edit1, "ов");
+                click(editor->Button1);
+            });
+            QVERIFY(!list->isVisible());
         });
         QCOMPARE(db->scalar("select fio from accounts_dep.person where id=" + QString::number(id)).toString(), worker + "ов");
         QCOMPARE(departmentOf(worker + "ов"), stored);
         QVERIFY(app.dialogs->problems.isEmpty());
     }
 
+    // A worker renamed on another workstation after the list was read keeps that name: the editor shows the
+    // list's row, and its save is refused rather than writing the old name back with its own change.
+    void workerChangedSinceTheListWasReadIsNotOverwritten()
+    {
+        BooksHarness app(*db);
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            QVERIFY(choose(list->DBGrid1, "fio", "Иванов Иван"));
+            db->exec("update accounts_dep.person set fio='Иванов Иван Петрович' where fio='Иванов Иван'");
+            whileShown<TForm2>(app, [&] { click(list->Button2); }, [&](TForm2 *editor) {
+                QCOMPARE(editor->Edit1->text(), QString("Иванов Иван"));
+                editor->LCB_department->setCurrentIndex(editor->LCB_department->findText("Склад"));
+                click(editor->Button1);
+                QVERIFY(editor->isVisible());
+                click(editor->Button2);
+            });
+        });
+        QCOMPARE(app.dialogs->messages.size(), 1);
+        QVERIFY(app.dialogs->messages[0].text.startsWith("Запись изменили на другом рабочем месте"));
+        QCOMPARE(departmentOf("Иванов Иван Петрович"), QString("Покрасочный участок"));
+        QCOMPARE(db->count("select count(*) from accounts_dep.person where fio='Иванов Иван'"), 0);
+    }
+
     void deletingAsksAndKeepsTheRowNumber()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         app.dialogs->answer(MsgAnswer::No);
         app.dialogs->answer(MsgAnswer::Yes);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                QVERIFY(choose(list->DBGrid1, "fio", "Петров Пётр"));
-                click(list->Button3);
-                QCOMPARE(shown(list->DBGrid1, "fio").size(), 3);
-                click(list->Button3);
-                QCOMPARE(shown(list->DBGrid1, "fio"), (QStringList{"Иванов Иван", "Сидоров Сидор"}));
-                QCOMPARE(DataModule6->Workers.recNo(), 2);
-                QCOMPARE(list->DBGrid1->currentIndex().row(), 1);
-            });
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            QVERIFY(choose(list->DBGrid1, "fio", "Петров Пётр"));
+            click(list->Button3);
+            QCOMPARE(shown(list->DBGrid1, "fio").size(), 3);
+            click(list->Button3);
+            QCOMPARE(shown(list->DBGrid1, "fio"), (QStringList{"Иванов Иван", "Сидоров Сидор"}));
+            QCOMPARE(DataModule6->Workers.recNo(), 2);
+            QCOMPARE(list->DBGrid1->currentIndex().row(), 1);
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         for (const auto &m : app.dialogs->messages) {
@@ -218,13 +231,11 @@ private slots:
     {
         const int ivanov = db->scalar("select id from accounts_dep.person where fio='Иванов Иван'").toInt();
         db->addMaintenance(ivanov, 7777, 1, QDate(2024, 3, 5), 4, 250);
-        AppHarness app(*db);
+        BooksHarness app(*db);
         app.dialogs->answer(MsgAnswer::Yes);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                QVERIFY(choose(list->DBGrid1, "fio", "Иванов Иван"));
-                click(list->Button3);
-            });
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            QVERIFY(choose(list->DBGrid1, "fio", "Иванов Иван"));
+            click(list->Button3);
         });
         QCOMPARE(app.dialogs->messages.size(), 2);
         QVERIFY(app.dialogs->messages[1].text.startsWith("У работника есть хоз. работы (1). Удалить его нельзя"));
@@ -247,46 +258,42 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, listed);
         db->exec("insert into accounts_dep.person(fio) values ('О''Брайен Патрик'), ('50% Нормы'), ('_Служебный')");
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                typeText(list->Edit1, text);
-                QCOMPARE(shown(list->DBGrid1, "fio"), listed);
-                list->Edit1->clear();
-                QCOMPARE(shown(list->DBGrid1, "fio").size(), 6);
-            });
+        BooksHarness app(*db);
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            typeText(list->Edit1, text);
+            QCOMPARE(shown(list->DBGrid1, "fio"), listed);
+            list->Edit1->clear();
+            QCOMPARE(shown(list->DBGrid1, "fio").size(), 6);
         });
     }
 
     void searchBoxKeysMoveTheListAndDoNothingElse()
     {
-        AppHarness app(*db);
-        inJournal(app, [&](TForm1 *journal) {
-            fromMenu<TForm5>(app, journal->N1, [&](TForm5 *list) {
-                typeText(list->Edit1, "ПЕ");
-                QCOMPARE(list->Edit1->text(), QString("ПЕ"));
-                QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Петров Пётр"});
-                list->Edit1->clear();
-                Dataset &workers = DataModule6->Workers;
-                key(list->Edit1, Qt::Key_Down);
-                key(list->Edit1, Qt::Key_Down);
-                QCOMPARE(workers.recNo(), 3);
-                QCOMPARE(list->DBGrid1->currentIndex().row(), 2);
-                key(list->Edit1, Qt::Key_Up);
-                QCOMPARE(workers.recNo(), 2);
-                typeText(list->Edit1, "Си");
-                key(list->Edit1, Qt::Key_Left);
-                key(list->Edit1, Qt::Key_Home);
-                QCOMPARE(list->Edit1->cursorPosition(), 2);
-                list->Edit1->setCursorPosition(0);
-                key(list->Edit1, Qt::Key_Delete);
-                key(list->Edit1, Qt::Key_End);
-                QCOMPARE(list->Edit1->text(), QString("Си"));
-                QCOMPARE(list->Edit1->cursorPosition(), 0);
-                list->Edit1->setCursorPosition(2);
-                key(list->Edit1, Qt::Key_Backspace);
-                QCOMPARE(list->Edit1->text(), QString("С"));
-            });
+        BooksHarness app(*db);
+        inBook<TForm5>(app, Form5, [&](TForm5 *list) {
+            typeText(list->Edit1, "ПЕ");
+            QCOMPARE(list->Edit1->text(), QString("ПЕ"));
+            QCOMPARE(shown(list->DBGrid1, "fio"), QStringList{"Петров Пётр"});
+            list->Edit1->clear();
+            Dataset &workers = DataModule6->Workers;
+            key(list->Edit1, Qt::Key_Down);
+            key(list->Edit1, Qt::Key_Down);
+            QCOMPARE(workers.recNo(), 3);
+            QCOMPARE(list->DBGrid1->currentIndex().row(), 2);
+            key(list->Edit1, Qt::Key_Up);
+            QCOMPARE(workers.recNo(), 2);
+            typeText(list->Edit1, "Си");
+            key(list->Edit1, Qt::Key_Left);
+            key(list->Edit1, Qt::Key_Home);
+            QCOMPARE(list->Edit1->cursorPosition(), 2);
+            list->Edit1->setCursorPosition(0);
+            key(list->Edit1, Qt::Key_Delete);
+            key(list->Edit1, Qt::Key_End);
+            QCOMPARE(list->Edit1->text(), QString("Си"));
+            QCOMPARE(list->Edit1->cursorPosition(), 0);
+            list->Edit1->setCursorPosition(2);
+            key(list->Edit1, Qt::Key_Backspace);
+            QCOMPARE(list->Edit1->text(), QString("С"));
         });
     }
 
@@ -300,7 +307,7 @@ private slots:
     void pickerHandsTheChosenWorkerBack()
     {
         QFETCH(int, mode);
-        AppHarness app(*db);
+        BooksHarness app(*db);
         Form5->Edit1->setText("Си");
         QString name;
         int id = 0;
@@ -341,7 +348,7 @@ private slots:
     // The wheel steps the focused drop-down list by one entry per notch, wherever the mouse is.
     void wheelStepsTheFocusedList()
     {
-        AppHarness app(*db);
+        BooksHarness app(*db);
         Form2->reopenLookups();
         whileShown<TForm2>(app, [] { showModal(Form2); }, [&](TForm2 *editor) {
             editor->LCB_staffpos->setCurrentIndex(0);

@@ -1,26 +1,17 @@
-// The report engine on its documents: expressions, masks, band order, group totals, pages, and a PDF read back.
+// The report engine on its documents: band order, group totals, pages, and a PDF read back.
 #include "CommandLine.h"
 #include "Report.h"
 #include "ReportPrint.h"
-#include "ScopedLocale.h"
+#include "ReportRows.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform;
+using testing::entries;
 using testing::pdfText;
 
 namespace {
-
-// Entries of two workers; the second worker made the same product as the first one.
-TableReportSource entries()
-{
-    return TableReportSource("q", {"fio", "nom", "kolvo", "summa", "color"},
-                             {{"Петров", "Вагонка", 10, 12.5, 0},
-                              {"Петров", "Вагонка", 5, 0.125, 1},
-                              {"Петров", "Щит", 2, 7.0, 7},
-                              {"Сидоров", "Щит", 4, 1.1, QVariant()}});
-}
 
 ReportBand band(double height, QList<ReportElement> elements)
 {
@@ -60,78 +51,12 @@ class TestReportEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void expressions_data()
-    {
-        QTest::addColumn<QString>("expression");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("printed");
-        QTest::newRow("field") << "fio" << 0 << "Петров";
-        QTest::newRow("qualified field") << "q.nom" << 2 << "Щит";
-        QTest::newRow("product kind") << "IF(kolvo=10,'Готовая продукция','Заготовки')" << 0 << "Готовая продукция";
-        QTest::newRow("other kind") << "IF(kolvo=10,'Готовая продукция','Заготовки')" << 1 << "Заготовки";
-        QTest::newRow("primer") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 1 << " (грунт)";
-        QTest::newRow("colour number") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 2 << " (RAL: 7)";
-        QTest::newRow("no colour") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 0 << " ";
-        QTest::newRow("empty colour") << "if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')" << 3 << " ";
-        QTest::newRow("empty counts as 0") << "kolvo+color+color" << 3 << "4";
-        QTest::newRow("sum of decimals") << "summa+summa" << 3 << "2.2";
-        QTest::newRow("page number") << "PAGENUMBER" << 0 << "3";
-        QTest::newRow("quote in a text") << "'О''Брайен'" << 0 << "О'Брайен";
-    }
-    void expressions()
-    {
-        QFETCH(QString, expression);
-        QFETCH(int, row);
-        QFETCH(QString, printed);
-        const TableReportSource rows = entries();
-        QCOMPARE(formatReportValue(evaluateReportExpression(expression, rows, row, 3), {}), printed);
-    }
-
-    void badExpressionsAreRefused()
+    void layoutWithABadExpressionIsRefused()
     {
         const TableReportSource rows = entries();
-        for (const char *bad : {"nosuchfield", "other.fio", "IF(kolvo=1,'a')", "'open", "fio +", "sum(kolvo)"})
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, evaluateReportExpression(bad, rows, 0));
         ReportLayout l = byWorkerAndProduct();
         l.detail.elements << reportField("STR(missing)", 0);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generateReport(l, rows));
-    }
-
-    void masks_data()
-    {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("mask");
-        QTest::addColumn<QString>("printed");
-        QTest::newRow("two decimals") << QVariant(12) << "#0.00" << "12.00";
-        QTest::newRow("half up, not the double below it") << QVariant(2.675) << "#0.00" << "2.68";
-        QTest::newRow("half of the last place") << QVariant(0.125) << "#0.00" << "0.13";
-        QTest::newRow("three decimals") << QVariant(44.4444) << "#0.000" << "44.444";
-        QTest::newRow("carry into the integer") << QVariant(9.9996) << "#0.000" << "10.000";
-        QTest::newRow("integer digit kept") << QVariant(0.5) << "#0.00" << "0.50";
-        QTest::newRow("no decimals") << QVariant(2.5) << "#0" << "3";
-        QTest::newRow("negative") << QVariant(-1.005) << "#0.00" << "-1.01";
-        QTest::newRow("no negative zero") << QVariant(-0.001) << "#0.00" << "0.00";
-        QTest::newRow("decimal as text") << QVariant(QString("12.5")) << "#0.00" << "12.50";
-        QTest::newRow("empty") << QVariant() << "#0.00" << "";
-        QTest::newRow("default form of a sum") << QVariant(0.1 + 0.2) << "" << "0.3";
-        QTest::newRow("default form of an integer") << QVariant(40.0) << "" << "40";
-        QTest::newRow("text") << QVariant(QString("Щит")) << "#0.00" << "Щит";
-    }
-    void masks()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(QString, mask);
-        QFETCH(QString, printed);
-        QCOMPARE(formatReportValue(value, mask), printed);
-    }
-
-    void decimalSeparatorIsTheWorkstations()
-    {
-        const testing::ScopedLocale russian(testing::RussianLocale);
-        const QString two = formatReportValue(2.5, "#0.00");
-        const QString plain = formatReportValue(1234.5, {});
-        QCOMPARE(two, QString("2,50"));
-        QCOMPARE(plain, QString("1234,5"));
     }
 
     void groupsBreakFromTheOutsideAndTotalsReset()
