@@ -19,12 +19,10 @@
 #include "LiveReread.h"
 #include "DbGrid.h"
 #include "DbLookupCombo.h"
-#include "EntryRules.h"
 #include "JournalEntries.h"
 #include "Messages.h"
 #include "MonthOverview.h"
 #include "MonthOverviewWindow.h"
-#include "Operations.h"
 #include "Startup.h"
 #include "Unit11.h"
 #include "Unit18.h"
@@ -448,9 +446,18 @@ CellStyle TForm1::DBGrid2DrawColumnCell(const Dataset &q, int row, const QString
     return style;
 }
 
+EntryContext TForm1::editorContext()
+{
+    return {DateT->date(), CBox1->isChecked(), CurSmena, [this](const QVariant &id) {
+                Dataset &list = currentShiftQuery();
+                reopenAt(list, "id", id.isValid() ? id : list.value("id"));
+            }};
+}
+
 void TForm1::Button1Click()
 {
     SmenaQuery = &currentShiftQuery();
+    Form11->Context = editorContext();
     Form11->DTimeP->setDate(DateT->date());
     for (QLineEdit *e : {Form11->Edit1, Form11->Edit2, Form11->Edit3, Form11->Edit5})
         e->clear();
@@ -468,33 +475,8 @@ void TForm1::Button2Click()
         return;
     Dataset &row = *SmenaQuery;
     ClosedMonths::refuseIfClosed(*DataModule6, row.value("data").toDate());
-    TForm11 &editor = *Form11;
-    editor.setWindowTitle("Изменение данных о позиции");
-    editor.Tag = 2;
-    editor.Price = row.toDouble("cena");
-    editor.BasePrice = 0;
-    editor.Edit7->setText(EntryRules::displayNumber(EntryRules::round4(editor.Price)));
-    editor.Edit9->setText(EntryRules::displayNumber(EntryRules::round4(row.toDouble("kol_vo") * editor.Price)));
-    editor.DTimeP->setDate(row.value("data").toDate());
-    editor.Edit1->setText(row.text("fio").trimmed());
-    editor.Edit2->setText(row.text("marka").trimmed() + "; " + row.text("vid").trimmed() + "; " +
-                          resultKindName(row.toInt("naimen")));
-    editor.Edit3->setText(row.text("kol_vo").trimmed());
-    editor.Edit4->setText(row.text("brak").trimmed());
-    editor.WorkerId = row.toInt("w_id");
-    editor.IzdelId = row.toInt("i_id");
-    editor.OperId = row.toInt("o_id");
-    editor.Edit6->setText(QString::number(row.toInt("time")));
-    editor.Original = {row.toInt("id"), JournalEntries::entryOf(row), row.text("ok")};
-    if (EntryRules::isPainting(row.text("vid").trimmed())) {
-        editor.Edit5->setEnabled(true);
-        editor.Label6->setEnabled(true);
-        editor.Edit5->setText(row.text("color"));
-    } else {
-        editor.Edit5->clear();
-        editor.Edit5->setEnabled(false);
-        editor.Label6->setEnabled(false);
-    }
+    Form11->Context = editorContext();
+    Form11->loadEntry(row);
     // Back in the journal, the changed entry stays selected (by its id: a new worker or date may move it).
     showModal(Form11);
 }
@@ -826,6 +808,7 @@ void TForm1::RepeatCrewClick()
         std::optional<OperationChoice> operation;
         if (operations.locate("id", crew[i].oper))
             operation = operationChoice(*DataModule6, operations, weekend, smena);
+        Form11->Context = editorContext();
         Form11->prefillRepeated(crew[i], operation, date,
                                 QString("Повтор бригады за %1: %2 из %3")
                                     .arg(day.toString("dd.MM.yyyy"))

@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
+struct EntryContext;
 
 namespace platform {
 class ChangeWatch;
@@ -125,6 +126,8 @@ private:
     void reloadShiftQueries();
     QRadioButton *shiftButton(int smena) const;
     void openMonthlyTimesheet(const QString &caption, platform::Dataset &query);
+    // What the entry editor is told as it opens: the date, the weekend box, the shift, the re-read of the list.
+    EntryContext editorContext();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

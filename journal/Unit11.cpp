@@ -6,9 +6,7 @@
 #include "Operations.h"
 #include "EditorWindow.h"
 #include "EntryRules.h"
-#include "LiveReread.h"
 #include "Messages.h"
-#include "Unit1.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
@@ -140,6 +138,36 @@ void TForm11::FormActivate()
         Button3->setFocus();
 }
 
+void TForm11::loadEntry(const Dataset &row)
+{
+    setWindowTitle("Изменение данных о позиции");
+    Tag = 2;
+    Price = row.toDouble("cena");
+    BasePrice = 0;
+    Edit7->setText(EntryRules::displayNumber(EntryRules::round4(Price)));
+    Edit9->setText(EntryRules::displayNumber(EntryRules::round4(row.toDouble("kol_vo") * Price)));
+    DTimeP->setDate(row.value("data").toDate());
+    Edit1->setText(row.text("fio").trimmed());
+    Edit2->setText(row.text("marka").trimmed() + "; " + row.text("vid").trimmed() + "; " +
+                   resultKindName(row.toInt("naimen")));
+    Edit3->setText(row.text("kol_vo").trimmed());
+    Edit4->setText(row.text("brak").trimmed());
+    WorkerId = row.toInt("w_id");
+    IzdelId = row.toInt("i_id");
+    OperId = row.toInt("o_id");
+    Edit6->setText(QString::number(row.toInt("time")));
+    Original = {row.toInt("id"), JournalEntries::entryOf(row), row.text("ok")};
+    if (EntryRules::isPainting(row.text("vid").trimmed())) {
+        Edit5->setEnabled(true);
+        Label6->setEnabled(true);
+        Edit5->setText(row.text("color"));
+    } else {
+        Edit5->clear();
+        Edit5->setEnabled(false);
+        Label6->setEnabled(false);
+    }
+}
+
 void TForm11::moveOnFrom(QWidget *picker)
 {
     // The controls in the order they are filled in, each with whether it still waits for a value; a box
@@ -191,7 +219,7 @@ void TForm11::Button3Click()
 void TForm11::Button4Click()
 {
     const int current = Tag == 1 ? 0 : Original.entry.oper;
-    Form4->openAsPicker(current, weekendDate(), Form1->CurSmena,
+    Form4->openAsPicker(current, weekendDate(), Context.smena,
                         [this](const OperationChoice &choice) { operationPicked(choice); });
     applyColourRule();
     Edit6Exit();
@@ -218,18 +246,18 @@ void TForm11::showPrices()
 
 bool TForm11::weekendDate() const
 {
-    return EntryRules::weekendEntry(Form1->DateT->date(), DTimeP->date(), Form1->CBox1->isChecked());
+    return EntryRules::weekendEntry(Context.journalDate, DTimeP->date(), Context.weekend);
 }
 
 void TForm11::DTimePChange()
 {
     if (pickedInThisOpening_) {
-        Price = entryPrice(BasePrice, weekendDate(), Form1->CurSmena);
+        Price = entryPrice(BasePrice, weekendDate(), Context.smena);
     } else if (Tag != 1 && isVisible()) {
         // A stored entry moved by the user to a day of the other kind: its price carries the weekend factor
         // of the day it was written for, so it doubles or halves; the shift's factor stays.
         const auto factor = [](bool weekend) { return weekend ? 2.0 : 1.0; };
-        const bool wasWeekend = EntryRules::weekendEntry(Form1->DateT->date(), Original.entry.date, Form1->CBox1->isChecked());
+        const bool wasWeekend = EntryRules::weekendEntry(Context.journalDate, Original.entry.date, Context.weekend);
         Price = Original.entry.price.toDouble() / factor(wasWeekend) * factor(weekendDate());
     } else {
         return;
@@ -312,8 +340,8 @@ void TForm11::Button1Click()
     }
 
     // The journal's list read again, on the entry changed, or for a new entry on the one selected before.
-    Dataset &list = Form1->currentShiftQuery();
-    reopenAt(list, "id", Tag == 1 ? list.value("id") : Original.id);
+    if (Context.reread)
+        Context.reread(Tag == 1 ? QVariant() : QVariant(Original.id));
 
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->clear();
@@ -331,7 +359,7 @@ JournalEntries::Entry TForm11::typedEntry() const
     entry.quantity = Edit3->text().trimmed().toInt();
     entry.rejects = Edit4->text().trimmed().toInt();
     entry.date = DTimeP->date();
-    entry.smena = Form1->CurSmena;
+    entry.smena = Context.smena;
     entry.colour = Edit5->text().trimmed().isEmpty() ? 0 : Edit5->text().trimmed().toInt();
     entry.hours = Edit6->text().trimmed().toInt();
     return entry;

@@ -6,6 +6,8 @@
 #include "JournalEntries.h"
 
 #include <QDate>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,17 @@ struct OperationChoice;
 namespace CrewWalk {
 struct Member;
 }
+
+// What the journal tells the editor as it opens it: its date and weekend box (an entry's price follows them),
+// its shift (a new entry's), and how to read its list again once an entry is written.
+struct EntryContext {
+    QDate journalDate;
+    bool weekend = false;
+    int smena = 1;
+    // Reads the journal's list again, on the entry with the id, or on the entry selected before when the id is
+    // not valid.
+    std::function<void(const QVariant &id)> reread;
+};
 
 class TForm11 : public platform::Form {
     Q_OBJECT
@@ -38,6 +51,8 @@ public:
     // The entry being changed, as the journal's current row showed it when the editor opened (mode 2): a
     // change is written only while the stored entry is still the same.
     JournalEntries::Stored Original;
+    // Set by the journal before each opening.
+    EntryContext Context;
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
@@ -47,6 +62,9 @@ public:
     QCheckBox *CheckBox1;
 
     void FormActivate() override;
+    // Opens on a stored entry to change it (mode 2): the boxes, the date, the ids and the price from the
+    // journal's row, the colour box for a painting operation only.
+    void loadEntry(const platform::Dataset &row);
     void Button1Click();
     void Button3Click();
     void Button4Click();

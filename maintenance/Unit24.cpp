@@ -6,12 +6,10 @@
 #include "EntryRules.h"
 #include "MaintenanceWorks.h"
 #include "Messages.h"
-#include "Unit25.h"
 #include "Unit26.h"
 #include "Unit5.h"
 #include "Unit6.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -200,13 +198,14 @@ void TForm24::Button1Click()
     type_work.locate("id", kind);
     const MaintenanceWorks::Entry entry{NomId, kind.toInt(), WorkerId, *typed, type_work.value("price")};
     const MaintenanceWorks::Outcome outcome =
-        Tag == 0 ? MaintenanceWorks::add(*DataModule6, entry, Form25->DTPcker1->date(), Form25->EntrySmena)
-                 : MaintenanceWorks::change(*DataModule6, Form25->currentEntry(), entry);
+        Tag == 0 ? MaintenanceWorks::add(*DataModule6, entry, Context.date, Context.smena)
+                 : MaintenanceWorks::change(*DataModule6, Context.entry, entry);
     if (outcome != MaintenanceWorks::Outcome::Done) {
         // Nothing was written; the editor stays open with what the user typed.
         errorBox(DaySync::refusalText(outcome));
         return;
     }
-    Form25->rereadList();
+    if (Context.reread)
+        Context.reread();
     close();
 }

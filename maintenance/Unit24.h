@@ -3,7 +3,10 @@
 
 #include "Dataset.h"
 #include "Form.h"
+#include "MaintenanceWorks.h"
 
+#include <QDate>
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -15,6 +18,15 @@ namespace platform {
 class DbLookupCombo;
 }
 
+// What the maintenance works list tells the editor as it opens it: the list's date and the shift a new entry
+// receives, the entry a change rewrites as the list shows it, and how to read the list again after a save.
+struct WorkContext {
+    QDate date;
+    int smena = 1;
+    MaintenanceWorks::Stored entry;
+    std::function<void()> reread;
+};
+
 class TForm24 : public platform::Form {
     Q_OBJECT
 public:
@@ -25,6 +37,8 @@ public:
     // list's current entry.
     qint64 NomId = 0;
     int WorkerId = 0;
+    // Set by the list before each opening.
+    WorkContext Context;
 
     // The two maintenance work kinds with the hourly rate of their norm rows; open while the editor is shown.
     platform::Dataset type_work;

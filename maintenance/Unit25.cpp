@@ -150,6 +150,7 @@ void TForm25::Button5Click()
     editor.WorkerId = 0;
     editor.selectKind(DaySync::MaintenanceWork);
     editor.Tag = 0;
+    editor.Context = {DTPcker1->date(), EntrySmena, {}, [this] { rereadList(); }};
     showModal(Form24);
     editor.type_work.close();
 }
@@ -169,6 +170,7 @@ void TForm25::Button6Click()
     editor.NomId = fatigue.value("id_nom").toLongLong();
     editor.WorkerId = fatigue.toInt("id_p");
     editor.selectKind(fatigue.toInt("id_o"));
+    editor.Context = {DTPcker1->date(), EntrySmena, currentEntry(), [this] { rereadList(); }};
     showModal(Form24);
     editor.type_work.close();
 }

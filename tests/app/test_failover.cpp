@@ -238,6 +238,7 @@ private slots:
             {{"--print-report", "--report", "workers", "--month", "03.2024"}, "Иванов И.И."},
             {{"--print-report", "--report", "products-detail", "--month", "03.2024"}, "Вагонка 12х96"},
             {{"--print-timesheet", "--month", "03.2024"}, "Петров П.П."},
+            {{"--print-overview", "--month", "03.2024"}, "Сводка месяца: Март 2024"},
         };
         for (const auto &[report, line] : reports) {
             const Outcome there = command(report + QStringList{"--out", file("standby.pdf"), "--read-only"},
