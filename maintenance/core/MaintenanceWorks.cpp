@@ -188,13 +188,11 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
     statement.setParam("id", stored.id);
     statement.setParam("keep_rate", keepRate);
     statement.setParam("restored_from",
-                       restoredFrom != 0 ? QVariant(restoredFrom) : QVariant(QMetaType(QMetaType::LongLong)));
+                       RecordedVersions::restoredFromValue(restoredFrom));
     statement.exec();
     if (day.overfilled())
         return Outcome::DayOverfull;
-    DaySync::sync(dm, reached);
-    if (left != reached)
-        DaySync::sync(dm, left);
+    DaySync::syncMoved(dm, left, reached);
     tx.commit();
     return Outcome::Done;
 }
