@@ -179,7 +179,7 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
         platform::Dataset rate(dm.ADO_DB, RateNow);
         rate.setParam("id", stored.id);
         rate.open();
-        if (rate.value("price").toString().toDouble() != rateShown.toString().toDouble())
+        if (!platform::sameAsShown(rateShown, rate.value("price"), QMetaType::fromType<double>()))
             return Outcome::Changed;
         refuseIfReferencesGone(dm, entry, "вернуть как было");
     }
