@@ -774,8 +774,11 @@ private:
             for (const char *next : {"d_date1", "d_date3", "d_date5"})
                 q->setParam(next, first.addMonths(1));
         }
-        for (auto &q : lists)
+        qint64 opened = 0;
+        for (auto &q : lists) {
             q->open();
+            opened += q->rowsRead();
+        }
         const QString key = shows_ == Shows::TimeTimesheet ? "w_id" : "id";
         auto stale = [&](const QList<platform::ChangeNotice> &notices) {
             if (shows_ == Shows::PieceWork)
@@ -803,8 +806,10 @@ private:
         });
         ready = true;
         exec();
+        // The re-reads' rows, not the opening's.
         for (auto &q : lists)
             rowsRead += q->rowsRead();
+        rowsRead -= opened;
         agrees = true;
         for (auto &q : lists) {
             const QStringList held = rowsOf(*q);
@@ -859,7 +864,9 @@ WatchedSaves savesWatched(const BenchConnection &bench, const QString &connectio
         watchers.push_back(std::make_unique<Watcher>(connectionString, n,
                                                      n % 2 ? Watcher::Shows::PieceWork : Watcher::Shows::TimeTimesheet,
                                                      wholeMonth));
-        watchers.back()->start();
+        // The workstations are machines of their own: here their threads share the writer's two cores, so they
+        // run only when the writer does not (idle priority), and what is left to measure is the server's share.
+        watchers.back()->start(QThread::IdlePriority);
     }
     for (auto &w : watchers)
         while (!w->ready)
@@ -939,7 +946,7 @@ void liveRereads(const BenchConnection &bench, const QString &database, const QS
                  .arg(named.rowsRead),
              {named.cpuPerSave, whole.cpuPerSave, named.cpuPerSave / std::max(0.001, whole.cpuPerSave)},
              QString("each re-reading the whole month (%1 rows)").arg(whole.rowsRead));
-    printRow("  the same, the writer's save median", {named.saveMedian, alone.saveMedian, named.saveMedian / alone.saveMedian},
+    printRow("  the same, the writer's save median (the watching threads at idle priority)", {named.saveMedian, alone.saveMedian, named.saveMedian / alone.saveMedian},
              QString("no workstation watching (server CPU per save %1)").arg(ms(alone.cpuPerSave)));
     check(alone.failure.isEmpty() && named.failure.isEmpty() && whole.failure.isEmpty(),
           "every save was written and every watching workstation connected" + alone.failure + named.failure + whole.failure);
