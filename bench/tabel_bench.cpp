@@ -521,6 +521,32 @@ void importNotices(const BenchConnection &bench, int runs)
     setNotices(bench, true);
     bench.exec(clear);
     printRow("import of 20,000 entries in one statement, with the change notices", f, "the change notices off");
+    // As the legacy import writes: a prepared statement a row, all in one transaction.
+    auto byRow = [&] {
+        QSqlDatabase db = bench.db();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod, "
+                  "ok, prize) values (?, ?, ?, 1.5, 10, 0, ?, ?, 0, 8, now(), 'ok', 0)");
+        for (int n = 1; n <= 20000; ++n) {
+            q.addBindValue(1 + n % 300);
+            q.addBindValue(product);
+            q.addBindValue(op);
+            q.addBindValue(QDate(2019, 6, 1).addDays(n % 30));
+            q.addBindValue(1 + n % 3);
+            if (!q.exec())
+                throw platform::DbError(q.lastError().databaseText(), q.lastQuery());
+        }
+        db.commit();
+    };
+    const Figures rows = onAndOff(runs, byRow, [&](bool on) {
+        setNotices(bench, on);
+        bench.exec(clear);
+    });
+    setNotices(bench, true);
+    bench.exec(clear);
+    printRow("  the same, a prepared statement a row in one transaction, as the legacy import writes", rows,
+             "the change notices off");
 }
 
 void timesheetExport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
