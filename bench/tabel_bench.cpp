@@ -877,6 +877,7 @@ struct WatchedSaves {
     int rereads = 0;         // the watchers' re-reads
     qint64 rowsRead = 0;     // the rows they read
     bool agree = true;       // every watcher's lists equal a fresh read at the end
+    int disagreeing = 0;     // the watchers whose lists did not
     QString failure;
 };
 
@@ -933,7 +934,24 @@ WatchedSaves savesWatched(const BenchConnection &bench, const QString &connectio
             result.failure = "a save was refused: " + DaySync::refusalText(outcome);
         waitMilliseconds(int(std::max<qint64>(0, 1000 - next.elapsed())));
     }
-    waitMilliseconds(1000);
+    // The watchers have read what the saves announced once none of them has re-read for two seconds (at most
+    // half a minute): at idle priority on a busy machine a re-read may wait its turn.
+    {
+        auto rereadsSoFar = [&] {
+            int n = 0;
+            for (auto &w : watchers)
+                n += w->rereads;
+            return n;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        for (int last = -1, quiet = 0; quiet < 2 && waited.elapsed() < 30000;) {
+            waitMilliseconds(1000);
+            const int now = rereadsSoFar();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+    }
     result.cpuPerSave = (serverCpuMilliseconds(bench) - cpuBefore) / saves;
     result.saveMedian = medianOf(times);
     result.times = times;
@@ -943,6 +961,7 @@ WatchedSaves savesWatched(const BenchConnection &bench, const QString &connectio
         result.rereads += w->rereads;
         result.rowsRead += w->rowsRead;
         result.agree = result.agree && w->agrees;
+        result.disagreeing += w->agrees ? 0 : 1;
         if (!w->failure.isEmpty())
             result.failure = w->failure;
     }
@@ -976,7 +995,11 @@ void liveRereads(const BenchConnection &bench, const QString &database, const QS
              QString("no workstation watching (server CPU per save %1)").arg(ms(alone.cpuPerSave)));
     check(alone.failure.isEmpty() && named.failure.isEmpty() && whole.failure.isEmpty(),
           "every save was written and every watching workstation connected" + alone.failure + named.failure + whole.failure);
-    check(named.agree && whole.agree, "every watching workstation's lists equal a fresh read of the month after the saves");
+    check(named.agree && whole.agree,
+          QString("every watching workstation's lists equal a fresh read of the month after the saves (differing: "
+                  "%1 re-reading the workers named, %2 re-reading the whole month)")
+              .arg(named.disagreeing)
+              .arg(whole.disagreeing));
     check(named.rereads >= 2 * each && named.rereads <= 2 * each * (saves + 6),
           QString("the watching workstations re-read %1 times for %2 saves").arg(named.rereads).arg(saves + 6));
 }
