@@ -68,6 +68,50 @@ QSqlQuery &run(Connection &connection, const QString &sql, const Params &params,
     return *q;
 }
 
+// The fields of a result and their types, as the driver reports them.
+void readFields(const QSqlQuery &q, QStringList &fields, QVector<QMetaType> &types)
+{
+    const QSqlRecord rec = q.record();
+    fields.clear();
+    types.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
+}
+
+// After the last row: a query read forward gets its rows as the server sends them, so a statement that
+// fails part way (a value that does not convert, a lost connection) ends its rows early instead of
+// failing at once; what it read is then not the whole result.
+void requireWholeResult(Connection &connection, const QSqlQuery &q, const QString &sql)
+{
+    if (q.lastError().isValid())
+        fail(connection, q.lastError(), sql);
+}
+
+int indexOfField(const QStringList &fields, const QString &name)
+{
+    // Names are mostly asked for as the server spells them; an exact comparison is cheap to try first.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i] == name)
+            return i;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Whether a row passes every condition of a filter.
+bool passes(const QList<FieldFilter> &filter, const QStringList &fields, const QVector<QVariant> &row)
+{
+    for (const FieldFilter &f : filter) {
+        const int col = indexOfField(fields, f.field);
+        if (col < 0 || !f.accepts(row[col]))
+            return false;
+    }
+    return true;
+}
+
 bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
 {
     bool okA = false, okB = false;
@@ -122,17 +166,12 @@ void Dataset::open()
         return;
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(connection_, sql_, params_, plain);
-    const QSqlRecord rec = q.record();
-    fields_.clear();
-    types_.clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        fields_ << rec.fieldName(i);
-        types_ << rec.field(i).metaType();
-    }
+    readFields(q, fields_, types_);
     rows_.clear();
     const ResultReader reader(q);
     while (q.next())
         rows_.push_back(reader.row());
+    requireWholeResult(connection_, q, sql_);
     open_ = true;
     applyFilter();
 }
@@ -161,20 +200,9 @@ void Dataset::reopen(bool keepRecNo)
 void Dataset::applyFilter()
 {
     visible_.clear();
-    for (int i = 0; i < rows_.size(); ++i) {
-        bool ok = true;
-        if (filtered_) {
-            for (const FieldFilter &f : filter_) {
-                const int col = fieldIndex(f.field);
-                if (col < 0 || !f.accepts(rows_[i][col])) {
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        if (ok)
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!filtered_ || passes(filter_, fields_, rows_[i]))
             visible_.push_back(i);
-    }
     current_ = visible_.isEmpty() ? -1 : 0;
     eof_ = visible_.isEmpty();
     emit rowsReset();
@@ -218,14 +246,7 @@ void Dataset::prior()
 
 int Dataset::fieldIndex(const QString &name) const
 {
-    // Names are mostly asked for as the server spells them; an exact comparison is cheap to try first.
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i] == name)
-            return i;
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return indexOfField(fields_, name);
 }
 
 bool isNumberType(QMetaType type)
@@ -304,6 +325,50 @@ void Dataset::setFiltered(bool on)
     filtered_ = on;
     if (open_)
         applyFilter();
+}
+
+// ---- Reading forward ----------------------------------------------------------------------------------
+
+struct RowStream::Query {
+    Connection &connection;
+    QString sql;
+    std::optional<QSqlQuery> plain;
+    QSqlQuery *query = nullptr;
+    std::optional<ResultReader> reader;
+};
+
+RowStream::RowStream(const Dataset &dataset)
+    : query_(new Query{dataset.connection_, dataset.sql_, {}, nullptr, {}}),
+      filter_(dataset.filtered_ ? dataset.filter_ : QList<FieldFilter>())
+{
+    query_->query = &run(query_->connection, query_->sql, dataset.params_, query_->plain);
+    readFields(*query_->query, fields_, types_);
+    query_->reader.emplace(*query_->query);
+}
+
+RowStream::~RowStream()
+{
+    // Rows left unread are dropped, so the connection is free for the next statement.
+    if (query_->query->isActive())
+        query_->query->finish();
+}
+
+int RowStream::fieldIndex(const QString &name) const
+{
+    return indexOfField(fields_, name);
+}
+
+bool RowStream::next()
+{
+    QSqlQuery &q = *query_->query;
+    while (q.next()) {
+        row_ = query_->reader->row();
+        if (passes(filter_, fields_, row_))
+            return true;
+    }
+    row_.clear();
+    requireWholeResult(query_->connection, q, query_->sql);
+    return false;
 }
 
 } // namespace platform
