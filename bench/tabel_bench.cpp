@@ -2,7 +2,8 @@
 // prints the table of figures and checks that the program's results agree with the baselines'.
 //
 //   tabel_bench DATABASE SOCKETDIR [RUNS [ROW]]   the table (markdown), then the result checks; exit 1 when one fails;
-//       ROW (date, piecework, timesheet, export, report, overview, rebuild or pages) times that row alone
+//       ROW (date, piecework, timesheet, export, report, overview, rebuild, import, history, live or pages)
+//       times that row alone; BENCH_WATCHERS (default 30) workstations watch each timesheet in the live row
 //   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
 //   tabel_bench --report-pdf DATABASE SOCKETDIR FROM TO OUT
@@ -11,9 +12,13 @@
 //                                             of the process in kB
 #include "AppHarness.h"
 #include "AccessCodes.h"
+#include "AccessRoles.h"
+#include "ChangeFeed.h"
+#include "ChangeHistory.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "DbLookupCombo.h"
+#include "JournalEntries.h"
 #include "Locale.h"
 #include "MonthOverview.h"
 #include "MonthOverviewPage.h"
@@ -25,6 +30,8 @@
 #include "ReportPrint.h"
 #include "Screens.h"
 #include "Startup.h"
+#include "TimesheetQueries.h"
+#include "TimesheetRereads.h"
 #include "Unit1.h"
 #include "Unit15.h"
 #include "Unit18.h"
@@ -40,9 +47,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDriver>
@@ -50,15 +54,25 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using platform::Dataset;
 using platform::Params;
@@ -108,6 +122,18 @@ Figures sideBySide(int runs, const std::function<void()> &program, const std::fu
         ratios.push_back(a.back() / b.back());
     }
     return {medianOf(a), medianOf(b), medianOf(ratios)};
+}
+
+// The same work in turn with something on and off: setUp(true) before each run of the first, setUp(false)
+// before each of the second; each after one warm-up.
+Figures onAndOff(int runs, const std::function<void()> &work, const std::function<void(bool)> &setUp)
+{
+    return sideBySide(
+        runs, [&] { work(); }, [&] { work(); },
+        [&, turn = 0]() mutable {
+            // sideBySide sets up before the program and the baseline in turn.
+            setUp(turn++ % 2 == 0);
+        });
 }
 
 QString ms(double milliseconds)
@@ -207,6 +233,15 @@ QString monthDigest(const BenchConnection &bench, int month, int year)
 QString literalDate(const QDate &date)
 {
     return "to_date('" + date.toString("dd.MM.yyyy") + "', 'DD.MM.YYYY')";
+}
+
+// The change notices' triggers on or off, as an administrator would switch them (never the program).
+void setNotices(const BenchConnection &bench, bool on)
+{
+    for (const QString table : {"smena", "fatigue", "h_tabel"})
+        bench.exec(QString("alter table accounts_dep.%1 %2 trigger %1_notice_insert, %2 trigger %1_notice_update, "
+                           "%2 trigger %1_notice_delete")
+                       .arg(table, on ? "enable" : "disable"));
 }
 
 // The month's journal rows (not the maintenance works') gone, as a rebuild from nothing starts.
@@ -327,6 +362,26 @@ QJsonObject cellValues(const QString &path)
     return values;
 }
 
+// Paints a window now, as the user sees it next: on the screen when it is shown, else into a picture.
+void paintNow(QWidget *window)
+{
+    if (window->isVisible())
+        window->repaint();
+    else
+        window->grab();
+}
+
+// A plain client's fetch of a query's rows: sent with its values written in, every value of every row read
+// once, forward only.
+void plainFetch(const BenchConnection &bench, const Dataset &query)
+{
+    QSqlQuery q = bench.exec(bench.withLiterals(query.sql(), query.params()));
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+}
+
 void journalDateSwitch(const BenchConnection &bench, TForm1 *journal, int runs)
 {
     const QDate busiest = bench.scalar("select data from accounts_dep.smena group by data order by count(*) desc, data limit 1").toDate();
@@ -351,6 +406,23 @@ void journalDateSwitch(const BenchConnection &bench, TForm1 *journal, int runs)
     for (int n = 1; n <= 4; ++n)
         rows += DataModule6->shiftQuery(n).recordCount();
     printRow(QString("journal date switch (4 lists, %1 rows)").arg(rows), f, "server's planning + execution");
+    // What the user waits for: the switch until the journal is painted, against the same rows read by a plain
+    // client.
+    const Figures painted = sideBySide(
+        runs,
+        [&] {
+            onBusiest = !onBusiest;
+            journal->DateT->setDate(onBusiest ? busiest : dayBefore);
+            journal->DateTChange();
+            paintNow(journal);
+        },
+        [&] {
+            for (int n = 1; n <= 4; ++n)
+                plainFetch(bench, DataModule6->shiftQuery(n));
+        });
+    printRow("  the same until the journal is painted", painted, "a plain client's fetch of the same rows");
+    journal->DateT->setDate(busiest);
+    journal->DateTChange();
     const int expected = bench.scalar("select count(*) from accounts_dep.smena s join cmn_contractor.person p on "
                                       "(s.w_id=p.id or p.s_code::t_id=s.w_id) where s.data='" +
                                       busiest.toString(Qt::ISODate) + "' and s.ok<>'ta'")
@@ -423,10 +495,40 @@ void monthRebuild(const BenchConnection &bench, int runs)
     // A month already right costs the rebuild no write; this is the other end, every row to write.
     const Figures cold = sideBySide(runs, writeUnit, setBased, [&] { clearJournalRows(bench, BusyMonth, BusyYear); });
     printRow("  the same, the month's journal rows deleted before", cold, "one set-based statement");
+    // What the change notices cost a rebuild that writes every row.
+    const Figures notices = onAndOff(runs, writeUnit, [&](bool on) {
+        setNotices(bench, on);
+        clearJournalRows(bench, BusyMonth, BusyYear);
+    });
+    setNotices(bench, true);
+    printRow("  the same, rows deleted before, with the change notices", notices, "the change notices off");
     digests.removeDuplicates();
     check(digests == QStringList{before},
           "every rebuild (the program's, per cell, set-based) leaves the month's timesheet rows as the journal "
           "makes them, maintenance rows kept");
+}
+
+// An import's write: 20,000 journal entries of a month the workshop had not worked yet in one statement, with
+// the change notices and without them (the history of changes on in both).
+void importNotices(const BenchConnection &bench, int runs)
+{
+    const int op = bench.scalar("select min(id) from accounts_dep.oper where vid < 7777").toInt();
+    const int product = bench.scalar(QString("select i_id from accounts_dep.oper where id = %1").arg(op)).toInt();
+    const QString clear = "delete from accounts_dep.smena where data >= '2019-06-01' and data < '2019-07-01'";
+    auto import = [&] {
+        bench.exec(QString("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                           "time, vvod, ok, prize) select 1 + n % 300, %1, %2, 1.5, 10, 0, date '2019-06-01' + n % 30, "
+                           "1 + n % 3, 0, 8, now(), 'ok', 0 from generate_series(1, 20000) n")
+                       .arg(product)
+                       .arg(op));
+    };
+    const Figures f = onAndOff(runs, import, [&](bool on) {
+        setNotices(bench, on);
+        bench.exec(clear);
+    });
+    setNotices(bench, true);
+    bench.exec(clear);
+    printRow("import of 20,000 entries in one statement, with the change notices", f, "the change notices off");
 }
 
 void timesheetExport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
@@ -498,6 +600,360 @@ void pieceworkTimesheet(const BenchConnection &bench, int runs)
               QString("%1: hours and pay of all %2 workers equal the journal's sums").arg(month.toString("MM.yyyy")).arg(agree));
     }
     query.close();
+}
+
+// The resident memory of this process, in megabytes.
+double residentMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// "История изменений" on the day of the most changes (the day the database was generated: every row at
+// once), as the journal's menu opens it: the workstation list and the newest page, painted.
+void historyWindow(const BenchConnection &bench, int runs)
+{
+    const qint64 all = bench.scalar("select count(*) from accounts_dep.history").toLongLong();
+    const QDate day = bench.scalar("select changed_at::date from accounts_dep.history group by 1 order by count(*) desc "
+                                   "limit 1")
+                          .toDate();
+    const qint64 ofDay = bench.scalar(QString("select count(*) from accounts_dep.history where changed_at >= '%1' and "
+                                              "changed_at < '%2'")
+                                          .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)))
+                             .toLongLong();
+    TChangeHistory *h = ChangeHistory;
+    h->DTPicker1->setDate(day);
+    h->DTPicker2->setDate(day);
+    const double before = residentMegabytes();
+    const Figures f = sideBySide(
+        runs,
+        [&] {
+            h->FormActivate();
+            paintNow(h);
+        },
+        [&] {
+            bench.serverTime(h->Workstations);
+            bench.serverTime(h->Changes);
+        });
+    const double grown = residentMegabytes() - before;
+    printRow(QString("history of changes: a day of %1 of its %2 changes, workstations and the newest %3, painted "
+                     "(memory %4 MB more)")
+                 .arg(ofDay)
+                 .arg(all)
+                 .arg(h->Changes.recordCount())
+                 .arg(grown, 0, 'f', 1),
+             f, "server's planning + execution");
+    // The next page, after the first: its statement as the button runs it, timed on the server alone.
+    h->FormActivate();
+    h->Button3Click();
+    const QString nextSql = h->Changes.sql();
+    const Params nextParams = h->Changes.params();
+    const Figures more = sideBySide(
+        runs,
+        [&] {
+            h->Button3Click();
+            paintNow(h);
+        },
+        [&] { bench.serverTime(nextSql, nextParams); }, [&] { h->FormActivate(); });
+    printRow(QString("  \"Показать ещё\": the next %1 changes, painted").arg(TChangeHistory::PageRows), more,
+             "server's planning + execution");
+    QStringList shown;
+    for (int r = 0; r < h->Changes.recordCount(); ++r)
+        shown << h->Changes.valueAt(r, "id").toString();
+    const QString newest = bench
+                               .scalar(QString("select string_agg(id::text, ',' order by changed_at desc, id desc) from "
+                                               "(select id, changed_at from accounts_dep.history where changed_at >= '%1' "
+                                               "and changed_at < '%2' order by changed_at desc, id desc limit %3) h")
+                                           .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate))
+                                           .arg(h->Changes.recordCount()))
+                               .toString();
+    check(shown.join(',') == newest,
+          QString("the history window's %1 rows are the day's newest changes, in order").arg(shown.size()));
+}
+
+// The detailed report by worker of a year as the user waits for it on the screen: from the button until the
+// print preview shows its first page.
+void reportPreview(const BenchConnection &bench, int runs)
+{
+    Form18->DTPicker1->setDate(QDate(BusyYear, 1, 1));
+    Form18->DTPicker2->setDate(QDate(BusyYear + 1, 1, 1));
+    platform::ReportPreviewBackend *recorder = platform::reportPreviewBackend();
+    platform::setReportPreviewBackend(nullptr);
+    int pages = 0;
+    auto preview = [&] {
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            dialog->grab();
+            if (const auto *view = dialog->findChild<QPrintPreviewWidget *>())
+                pages = view->pageCount();
+            dialog->reject();
+        });
+        poll.start();
+        Form18->Button1Click();
+    };
+    const Figures f = sideBySide(runs, preview, [&] { bench.serverTime(Form20->query()); });
+    platform::setReportPreviewBackend(recorder);
+    printRow(QString("  the same report, on-screen preview until its first page is shown (%1 pages)").arg(pages), f,
+             "server's planning + execution");
+}
+
+// ---- Workstations that watch ----------------------------------------------------------------------------
+
+// The CPU time the server's sessions of this database have used so far, in milliseconds.
+double serverCpuMilliseconds(const BenchConnection &bench)
+{
+    QSqlQuery q = bench.exec("select pid from pg_stat_activity where datname = current_database()");
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    while (q.next()) {
+        QFile stat(QString("/proc/%1/stat").arg(q.value(0).toInt()));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name in parentheses: state, then utime and stime as the 12th and 13th fields.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        total += (fields.value(11).toDouble() + fields.value(12).toDouble()) * tick;
+    }
+    return total;
+}
+
+// One workstation that shows a timesheet of the busy month: a connection, change feed and lists of its own,
+// in a thread of its own, re-reading as the timesheet windows do (or the whole month, as they did).
+class Watcher : public QThread {
+public:
+    enum class Shows { TimeTimesheet, PieceWork };
+
+    Watcher(QString connectionString, int number, Shows shows, bool wholeMonth)
+        : connectionString_(std::move(connectionString)), number_(number), shows_(shows), wholeMonth_(wholeMonth)
+    {
+    }
+
+    std::atomic<bool> ready{false};
+    std::atomic<int> rereads{0};
+    std::atomic<qint64> rowsRead{0};
+    // After the thread ended: whether every list equalled a fresh read of the month.
+    bool agrees = false;
+    QString failure;
+
+protected:
+    void run() override
+    {
+        try {
+            watch();
+        } catch (const std::exception &e) {
+            failure = e.what();
+            ready = true;
+        }
+    }
+
+private:
+    void watch()
+    {
+        platform::Connection connection(QString("watcher%1").arg(number_));
+        connection.setConnectionString(connectionString_);
+        connection.open();
+        platform::ChangeFeed feed(connection);
+        std::vector<std::unique_ptr<Dataset>> lists;
+        const QDate first(BusyYear, BusyMonth, 1);
+        if (shows_ == Shows::TimeTimesheet) {
+            for (int shift = 1; shift <= 3; ++shift) {
+                auto &q = lists.emplace_back(std::make_unique<Dataset>(connection, sql::shiftTimesheet(shift)));
+                q->setParam("mnth", BusyMonth);
+                q->setParam("yea", BusyYear);
+                q->setParam("date1", first);
+                q->setParam("date2", first.addMonths(1));
+            }
+        } else {
+            auto &q = lists.emplace_back(std::make_unique<Dataset>(connection, sql::monthTimesheet(sql::MonthKind::PieceWork)));
+            q->setParam("i_month", BusyMonth);
+            q->setParam("i_year", BusyYear);
+            for (const char *from : {"d_date2", "d_date4", "d_date6"})
+                q->setParam(from, first);
+            for (const char *next : {"d_date1", "d_date3", "d_date5"})
+                q->setParam(next, first.addMonths(1));
+        }
+        for (auto &q : lists)
+            q->open();
+        const QString key = shows_ == Shows::TimeTimesheet ? "w_id" : "id";
+        auto stale = [&](const QList<platform::ChangeNotice> &notices) {
+            if (shows_ == Shows::PieceWork)
+                return std::vector<timesheets::StaleRows>{timesheets::staleKindRows(notices, BusyYear, BusyMonth, 0)};
+            const auto shifts = timesheets::staleShiftRows(notices, BusyYear, BusyMonth, [&](int shift, int worker) {
+                return timesheets::shownWorker(*lists[shift - 1], key, worker);
+            });
+            return std::vector<timesheets::StaleRows>(shifts.begin(), shifts.end());
+        };
+        platform::ChangeWatch changes(feed, [&](const platform::ChangeNotice &n) {
+            for (const timesheets::StaleRows &rows : stale({n}))
+                if (!rows.none())
+                    return true;
+            return false;
+        });
+        QObject::connect(&changes, &platform::ChangeWatch::due, [&] {
+            const std::vector<timesheets::StaleRows> rows = stale(changes.takeNotices());
+            for (int list = 0; list < int(lists.size()); ++list) {
+                timesheets::StaleRows these = rows[list];
+                if (wholeMonth_ && !these.none())
+                    these.all = true;
+                timesheets::rereadStale(*lists[list], key, these);
+            }
+            ++rereads;
+        });
+        ready = true;
+        exec();
+        for (auto &q : lists)
+            rowsRead += q->rowsRead();
+        agrees = true;
+        for (auto &q : lists) {
+            const QStringList held = rowsOf(*q);
+            q->reopen();
+            agrees = agrees && held == rowsOf(*q);
+        }
+    }
+
+    static QStringList rowsOf(const Dataset &q)
+    {
+        QStringList rows;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < q.fieldNames().size(); ++c)
+                values << q.valueAt(r, c).toString();
+            rows << values.join('|');
+        }
+        return rows;
+    }
+
+    QString connectionString_;
+    int number_;
+    Shows shows_;
+    bool wholeMonth_;
+};
+
+// Waits while the program's events run.
+void waitMilliseconds(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct WatchedSaves {
+    double cpuPerSave = 0;   // the server's CPU time per save, all sessions of the database
+    double saveMedian = 0;   // the writer's save
+    std::vector<double> times; // each save
+    int rereads = 0;         // the watchers' re-reads
+    qint64 rowsRead = 0;     // the rows they read
+    bool agree = true;       // every watcher's lists equal a fresh read at the end
+    QString failure;
+};
+
+// One save a second on the busy month by the program (an entry added with its day sync), while `each`
+// workstations show the time timesheet and as many the piece-work timesheet.
+WatchedSaves savesWatched(const BenchConnection &bench, const QString &connectionString, int each, bool wholeMonth,
+                          int saves)
+{
+    std::vector<std::unique_ptr<Watcher>> watchers;
+    for (int n = 0; n < 2 * each; ++n) {
+        watchers.push_back(std::make_unique<Watcher>(connectionString, n,
+                                                     n % 2 ? Watcher::Shows::PieceWork : Watcher::Shows::TimeTimesheet,
+                                                     wholeMonth));
+        watchers.back()->start();
+    }
+    for (auto &w : watchers)
+        while (!w->ready)
+            QThread::msleep(10);
+    const int op = bench.scalar("select min(id) from accounts_dep.oper where vid < 7777").toInt();
+    const int product = bench.scalar(QString("select i_id from accounts_dep.oper where id = %1").arg(op)).toInt();
+    const QList<int> workers = [&] {
+        QList<int> ids;
+        QSqlQuery q = bench.exec(QString("select distinct w_id from accounts_dep.h_tabel where month = %1 and year = %2 "
+                                         "and i_type = 0 and smena = 1 order by 1 limit %3")
+                                     .arg(BusyMonth)
+                                     .arg(BusyYear)
+                                     .arg(saves + 6));
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    }();
+    WatchedSaves result;
+    std::vector<double> times;
+    // A Sunday: the workshop's entries leave it free, so no save is a duplicate of one.
+    const QDate day(BusyYear, BusyMonth, 29);
+    // The first saves are not counted: a workstation keeps its statements prepared all day, and the server
+    // plans a prepared statement anew for each of its first runs.
+    const int warmUp = 6;
+    double cpuBefore = 0;
+    for (int n = 0; n < warmUp + saves; ++n) {
+        if (n == warmUp)
+            cpuBefore = serverCpuMilliseconds(bench);
+        QElapsedTimer next;
+        next.start();
+        const JournalEntries::Entry entry{workers.value(n % std::max<qsizetype>(1, workers.size())), product, op, "1.5",
+                                          7, 0, day, 1, 0, 1};
+        JournalEntries::Outcome outcome{};
+        const double took = millisecondsOf([&] { outcome = JournalEntries::add(*DataModule6, entry, day); });
+        if (n >= warmUp)
+            times.push_back(took);
+        if (outcome != JournalEntries::Outcome::Done)
+            result.failure = "a save was refused: " + DaySync::refusalText(outcome);
+        waitMilliseconds(int(std::max<qint64>(0, 1000 - next.elapsed())));
+    }
+    waitMilliseconds(1000);
+    result.cpuPerSave = (serverCpuMilliseconds(bench) - cpuBefore) / saves;
+    result.saveMedian = medianOf(times);
+    result.times = times;
+    for (auto &w : watchers) {
+        w->quit();
+        w->wait();
+        result.rereads += w->rereads;
+        result.rowsRead += w->rowsRead;
+        result.agree = result.agree && w->agrees;
+        if (!w->failure.isEmpty())
+            result.failure = w->failure;
+    }
+    // The saves' entries go, and the month's timesheet is as the journal makes it again.
+    bench.exec(QString("delete from accounts_dep.smena where data = '%1'").arg(day.toString(Qt::ISODate)));
+    timesheets::rebuildMonth(*DataModule6, BusyMonth, BusyYear, [](int, int) {});
+    return result;
+}
+
+void liveRereads(const BenchConnection &bench, const QString &database, const QString &socket, int each, int saves)
+{
+    QString connection = connectionString({"tabel", database, socket});
+    connection.replace(QRegularExpression(";UID=[^;]*;PWD=[^;]*;"),
+                       QString(";UID=%1;PWD=%2;").arg(accessLogin("full2"), testing::accessCode("full2")));
+    // The saves without watchers before and after the others, so that the machine's drift meanwhile shows in
+    // both sides.
+    WatchedSaves alone = savesWatched(bench, connection, 0, false, saves / 2);
+    const WatchedSaves named = savesWatched(bench, connection, each, false, saves);
+    const WatchedSaves whole = savesWatched(bench, connection, each, true, saves);
+    const WatchedSaves after = savesWatched(bench, connection, 0, false, saves - saves / 2);
+    alone.times.insert(alone.times.end(), after.times.begin(), after.times.end());
+    alone.saveMedian = medianOf(alone.times);
+    alone.cpuPerSave = (alone.cpuPerSave * (saves / 2) + after.cpuPerSave * (saves - saves / 2)) / saves;
+    alone.failure += after.failure;
+    printRow(QString("one save a second, %1 workstations on each timesheet: server CPU per save (%2 rows re-read)")
+                 .arg(each)
+                 .arg(named.rowsRead),
+             {named.cpuPerSave, whole.cpuPerSave, named.cpuPerSave / std::max(0.001, whole.cpuPerSave)},
+             QString("each re-reading the whole month (%1 rows)").arg(whole.rowsRead));
+    printRow("  the same, the writer's save median", {named.saveMedian, alone.saveMedian, named.saveMedian / alone.saveMedian},
+             QString("no workstation watching (server CPU per save %1)").arg(ms(alone.cpuPerSave)));
+    check(alone.failure.isEmpty() && named.failure.isEmpty() && whole.failure.isEmpty(),
+          "every save was written and every watching workstation connected" + alone.failure + named.failure + whole.failure);
+    check(named.agree && whole.agree, "every watching workstation's lists equal a fresh read of the month after the saves");
+    check(named.rereads >= 2 * each && named.rereads <= 2 * each * (saves + 6),
+          QString("the watching workstations re-read %1 times for %2 saves").arg(named.rereads).arg(saves + 6));
 }
 
 void detailedReport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
@@ -627,6 +1083,7 @@ int benchmark(int argc, char **argv)
     // A fifth argument names the one row to time, for profiling a single path.
     const QString only = argc > 4 ? argv[4] : QString();
     auto wanted = [&](const char *row) { return only.isEmpty() || only == row; };
+    const int watchers = qEnvironmentVariableIsSet("BENCH_WATCHERS") ? qEnvironmentVariableIntValue("BENCH_WATCHERS") : 30;
     const QStringList args{"tabel", database, socket};
     testing::AppHarness harness(args, {20991231, 235959});
     // The baselines write what the program's logins may not (a timesheet cleared by hand): the bench's own
@@ -646,12 +1103,20 @@ int benchmark(int argc, char **argv)
             timeTimesheet(bench, runs);
         if (wanted("export"))
             timesheetExport(bench, harness, runs);
-        if (wanted("report"))
+        if (wanted("report")) {
             detailedReport(bench, harness, runs);
+            reportPreview(bench, std::max(1, runs / 2));
+        }
         if (wanted("overview"))
             monthOverview(bench, runs);
         if (wanted("rebuild"))
             monthRebuild(bench, std::max(1, runs / 2));
+        if (wanted("import"))
+            importNotices(bench, runs);
+        if (wanted("history"))
+            historyWindow(bench, runs);
+        if (wanted("live"))
+            liveRereads(bench, database, socket, watchers, std::max(10, 2 * runs));
         if (wanted("pages"))
             reportPages(database, socket, runs);
     });

@@ -109,6 +109,13 @@ void sync(TDataModule6 &dm, const Cell &cell)
     dm.H_Tabel_ins.exec();
 }
 
+void syncMoved(TDataModule6 &dm, const Cell &left, const Cell &reached)
+{
+    sync(dm, reached);
+    if (left != reached)
+        sync(dm, left);
+}
+
 void lockAndSync(TDataModule6 &dm, const Cell &cell)
 {
     platform::Transaction tx(dm.ADO_DB);

@@ -79,6 +79,9 @@ void lockMonth(TDataModule6 &dm, int year, int month, ClosedMonth closed = Close
 // hours: a journal day becomes empty (NULL), a maintenance day 0, the other days keep theirs.
 void sync(TDataModule6 &dm, const Cell &cell);
 
+// After a write that may have moved an entry: the cell it reached, and the one it left when that is another.
+void syncMoved(TDataModule6 &dm, const Cell &left, const Cell &reached);
+
 // Lock and sync of one cell in a transaction of its own, for a caller that has written nothing yet.
 void lockAndSync(TDataModule6 &dm, const Cell &cell);
 

@@ -19,6 +19,11 @@ void open(platform::Dataset &q, const QString &table, const QString &columns, qi
     q.open();
 }
 
+QVariant restoredFromValue(qint64 restoredFrom)
+{
+    return restoredFrom != 0 ? QVariant(restoredFrom) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
 bool found(TDataModule6 &dm, const char *sql, const QVariant &id)
 {
     platform::Dataset q(dm.ADO_DB, sql);

@@ -19,6 +19,10 @@ namespace RecordedVersions {
 // ("r.w_id, r.kol_vo").
 void open(platform::Dataset &q, const QString &table, const QString &columns, qint64 version);
 
+// The history record a write names as the version it brought back (restoredFrom, 0 for none): a bigint
+// NULL for none.
+QVariant restoredFromValue(qint64 restoredFrom);
+
 // Whether a query of one id (:id) finds its row.
 bool found(TDataModule6 &dm, const char *sql, const QVariant &id);
 

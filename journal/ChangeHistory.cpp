@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "HistoryCaptions.h"
 #include "HistoryRestore.h"
+#include "Messages.h"
 #include "Unit6.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -21,9 +23,11 @@ TChangeHistory *ChangeHistory = nullptr;
 
 namespace {
 
-// The changes of the period (from :first, before :next); the filters add their conditions. "changes" holds the
-// record for HistoryCaptions::changes: the row before and after, and the names of the workers, products,
-// operations, kinds and nomenclature groups its ids refer to, as "column=id": name.
+// One page of the changes of the period (from :first, before :next), newest first: the page's query (PagedRows)
+// chooses the rows, and only they get their texts. "changes" holds the record for HistoryCaptions::changes:
+// the row before and after, and the names of the workers, products, operations, kinds and nomenclature groups
+// its ids refer to, as "column=id": name. at_us is the time of the change in microseconds, which the next
+// page starts before.
 const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.workstation, h.role, h.table_name, h.row_id, h.action,
   json_build_object('table', h.table_name, 'action', h.action, 'old', h.old_values, 'new', h.new_values, 'names',
     (select json_object_agg(x.k || '=' || x.v, x.name) from (
@@ -39,9 +43,27 @@ const char *const PeriodChanges = R"(select h.id, to_char(h.changed_at, 'DD.MM.Y
          end as name
        from (select * from json_each_text(h.old_values) union select * from json_each_text(h.new_values)) kv
        where kv.key in ('w_id', 'id_p', 'i_id', 'o_id', 'id_o', 'vid', 'id_nom') and kv.value ~ '^[0-9]{1,18}$') x
-     where x.name is not null)) as changes
-from accounts_dep.history h
-where h.changed_at >= :first and h.changed_at < :next)";
+     where x.name is not null)) as changes,
+  (extract(epoch from h.changed_at) * 1000000)::bigint as at_us
+from (%1) h
+order by h.changed_at desc, h.id desc)";
+
+// The rows of a page: the filters add their conditions; a page after the first starts before the last row
+// shown (:after_us, :after_id).
+const char *const PagedRows = "select * from accounts_dep.history h where h.changed_at >= :first and h.changed_at < :next";
+const char *const AfterLastShown =
+    " and (h.changed_at, h.id) < (timestamptz 'epoch' + cast(:after_us as bigint) * interval '1 microsecond', "
+    "cast(:after_id as bigint))";
+
+// The names of the workstations in the history, each found by one step along its index: the list costs as
+// many steps as there are names, whatever the history's size.
+const char *const HistoryWorkstations = R"(with recursive names as (
+  (select h.workstation from accounts_dep.history h where h.workstation is not null order by h.workstation limit 1)
+  union all
+  select (select h.workstation from accounts_dep.history h where h.workstation > n.workstation
+          order by h.workstation limit 1)
+  from names n where n.workstation is not null)
+select workstation from names where workstation is not null)";
 
 // The last item of the role list: sessions that did not say their role.
 const char *const RoleNotSaid = "-";
@@ -49,9 +71,7 @@ const char *const RoleNotSaid = "-";
 } // namespace
 
 TChangeHistory::TChangeHistory(QWidget *parent)
-    : Form(parent), Changes(DataModule6->ADO_DB, PeriodChanges),
-      Workstations(DataModule6->ADO_DB,
-                   "select distinct workstation from accounts_dep.history where workstation is not null order by 1")
+    : Form(parent), Changes(DataModule6->ADO_DB), Workstations(DataModule6->ADO_DB, HistoryWorkstations)
 {
     ChangeHistory = this;
     setWindowTitle("История изменений");
@@ -71,6 +91,9 @@ TChangeHistory::TChangeHistory(QWidget *parent)
     Button1 = new QPushButton("Показать");
     Button2 = new QPushButton("Закрыть");
     Button2->setAutoDefault(false);
+    Button3 = new QPushButton("Показать ещё");
+    Button3->setAutoDefault(false);
+    Label1 = new QLabel;
 
     DBGrid1 = new DbGrid;
     DBGrid1->setColumns({
@@ -103,6 +126,9 @@ TChangeHistory::TChangeHistory(QWidget *parent)
         *this, Changes, [this] { return Changes.text("table_name"); }, [this] { return Changes.toInt("row_id"); },
         [this] { Button1Click(); });
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Label1);
+    bottom->addWidget(Button3);
+    bottom->addSpacing(12);
     bottom->addWidget(Restoring->RestoreButton);
     bottom->addWidget(Restoring->ReturnButton);
     bottom->addStretch();
@@ -114,6 +140,12 @@ TChangeHistory::TChangeHistory(QWidget *parent)
 
     onClick(Button1, [this] { Button1Click(); });
     onClick(Button2, [this] { close(); });
+    onClick(Button3, [this] { Button3Click(); });
+    // Scrolled to the end of what is shown: the next page follows.
+    connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > 0 && value == DBGrid1->verticalScrollBar()->maximum() && Button3->isEnabled())
+            guarded([this] { Button3Click(); });
+    });
 }
 
 TChangeHistory::~TChangeHistory()
@@ -138,27 +170,48 @@ void TChangeHistory::FormActivate()
 
 void TChangeHistory::Button1Click()
 {
-    QString sql = PeriodChanges;
+    QString rows = PagedRows;
     Params p;
     p.set("first", DTPicker1->date());
     p.set("next", DTPicker2->date().addDays(1));
     if (const QString table = ComboBox1->currentData().toString(); !table.isEmpty()) {
-        sql += " and h.table_name = :table";
+        rows += " and h.table_name = :table";
         p.set("table", table);
     }
     if (const QString role = ComboBox2->currentData().toString(); role == RoleNotSaid) {
-        sql += " and h.role is null";
+        rows += " and h.role is null";
     } else if (!role.isEmpty()) {
-        sql += " and h.role = :role";
+        rows += " and h.role = :role";
         p.set("role", role);
     }
     if (const QString workstation = ComboBox3->currentData().toString(); !workstation.isEmpty()) {
-        sql += " and h.workstation = :workstation";
+        rows += " and h.workstation = :workstation";
         p.set("workstation", workstation);
     }
+    const QString page = QString(" order by h.changed_at desc, h.id desc limit %1").arg(PageRows);
+    nextPageSql_ = QString(PeriodChanges).arg(rows + AfterLastShown + page);
     Changes.close();
-    Changes.setSql(sql + " order by h.id desc");
+    Changes.setSql(QString(PeriodChanges).arg(rows + page));
     Changes.params() = p;
     Changes.open();
+    pageRead(Changes.recordCount());
+}
+
+void TChangeHistory::Button3Click()
+{
+    if (!Changes.isOpen() || Changes.isEmpty())
+        return;
+    const int last = Changes.recordCount() - 1;
+    Changes.setSql(nextPageSql_);
+    Changes.setParam("after_us", Changes.valueAt(last, "at_us"));
+    Changes.setParam("after_id", Changes.valueAt(last, "id"));
+    pageRead(Changes.readMore());
+}
+
+void TChangeHistory::pageRead(int rows)
+{
+    Button3->setEnabled(rows == PageRows);
+    Label1->setText(rows == PageRows ? QString("Показано изменений: %1, самые новые").arg(Changes.recordCount())
+                                     : QString("Изменений за период: %1").arg(Changes.recordCount()));
 }
 

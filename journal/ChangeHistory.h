@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 
 namespace platform {
@@ -31,14 +32,26 @@ public:
     QComboBox *ComboBox3;             // workstation ("Все рабочие места" or one)
     platform::DbGrid *DBGrid1;
     QPushButton *Button1, *Button2;
+    QPushButton *Button3; // "Показать ещё": the next page
+    QLabel *Label1;       // how many changes are shown
+
+    // The changes read at a time.
+    static constexpr int PageRows = 500;
     // "Восстановить" the journal or maintenance entry the chosen deletion took away, "Вернуть как было" before
     // the chosen change; for the roles the opener says may.
     HistoryRestore::Buttons *Restoring;
 
     // Fills the workstation list and shows the changes of the period as chosen.
     void FormActivate() override;
-    // "Показать": the changes of the period and filters chosen, newest first.
+    // "Показать": the newest page of the changes of the period and filters chosen, newest first.
     void Button1Click();
+    // "Показать ещё" (or scrolling to the end): the page of changes before the last one shown.
+    void Button3Click();
+
+private:
+    void pageRead(int rows);
+
+    QString nextPageSql_;
 };
 
 extern TChangeHistory *ChangeHistory;

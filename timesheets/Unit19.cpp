@@ -7,10 +7,12 @@
 #include "LiveReread.h"
 #include "Messages.h"
 #include "ReportPrint.h"
+#include "TimesheetRereads.h"
 #include "Unit15.h"
 #include "Unit6.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -125,18 +127,35 @@ TForm19::TForm19(QWidget *parent)
     onClick(Button6, [this] { Button6Click(); });
     onClick(Button4, [this] { reject(); });
 
-    // Rows other workstations write into the shown month show while the screen is open.
-    auto *changes = new ChangeWatch(
-        DataModule6->Changes, [this](const ChangeNotice &n) { return n.concernsMonth(chosenYear(), chosenMonth()); },
+    // Rows other workstations write into the shown month show while the screen is open: the rows of the
+    // workers the notices name, or every row when a notice names none.
+    changes_ = new ChangeWatch(
+        DataModule6->Changes,
+        [this](const ChangeNotice &n) {
+            const auto stale = staleRows({n});
+            return std::any_of(stale.begin(), stale.end(), [](const StaleRows &rows) { return !rows.none(); });
+        },
         this);
-    connect(changes, &ChangeWatch::due, this, [this] {
+    connect(changes_, &ChangeWatch::due, this, [this] {
         if (!isVisible() || !isTopScreen(this))
             return;
         guarded([this] {
-            for (int smena = 1; smena <= 3; ++smena)
-                if (Dataset &q = DataModule6->timesheetQuery(smena); q.isOpen())
-                    keepingPlace(*shiftGrid(smena), "w_id", [&q] { q.reopen(); });
+            const auto stale = staleRows(changes_->takeNotices());
+            for (int smena = 1; smena <= 3; ++smena) {
+                Dataset &q = DataModule6->timesheetQuery(smena);
+                const StaleRows &rows = stale[smena - 1];
+                if (q.isOpen() && !rows.none())
+                    keepingPlace(*shiftGrid(smena), "w_id", [&q, &rows] { rereadStale(q, "w_id", rows); });
+            }
         });
+    });
+}
+
+std::array<StaleRows, 3> TForm19::staleRows(const QList<ChangeNotice> &notices) const
+{
+    return staleShiftRows(notices, chosenYear(), chosenMonth(), [](int smena, int worker) {
+        const Dataset &q = DataModule6->timesheetQuery(smena);
+        return q.isOpen() && shownWorker(q, "w_id", worker);
     });
 }
 
@@ -188,6 +207,8 @@ void TForm19::ComboBox1Change()
 {
     const int month = chosenMonth();
     const int year = chosenYear();
+    // What was announced before is in what is read now.
+    changes_->takeNotices();
     for (int day = 1; day <= 31; ++day)
         dayKinds_[day] = dayKind(year, month, day);
     for (int smena = 1; smena <= 3; ++smena) {
@@ -204,6 +225,7 @@ void TForm19::ComboBox1Change()
 
 void TForm19::openShifts()
 {
+    changes_->takeNotices();
     for (int smena = 1; smena <= 3; ++smena)
         DataModule6->timesheetQuery(smena).open();
 }

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Form.h"
 #include "MonthTimesheet.h"
+#include "TimesheetRereads.h"
 
 #include <array>
 
@@ -15,6 +16,8 @@ class QTabWidget;
 class QWidget;
 
 namespace platform {
+class ChangeWatch;
+struct ChangeNotice;
 class DbGrid;
 struct CellStyle;
 } // namespace platform
@@ -60,6 +63,11 @@ private:
     platform::DbGrid *shiftGrid(int smena) const;
     void openShifts();
 
+    // The rows of the shown month's three lists the notices make stale.
+    std::array<timesheets::StaleRows, 3> staleRows(const QList<platform::ChangeNotice> &notices) const;
+
+    // Changes of the month shown that other workstations write.
+    platform::ChangeWatch *changes_ = nullptr;
     // The looks of the day columns 1..31 for the month shown (index 0 unused).
     std::array<timesheets::DayKind, 32> dayKinds_{};
 };

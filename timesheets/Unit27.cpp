@@ -7,6 +7,7 @@
 #include "DbLookupCombo.h"
 #include "LiveReread.h"
 #include "TimesheetQueries.h"
+#include "TimesheetRereads.h"
 #include "Unit6.h"
 
 #include <QApplication>
@@ -91,16 +92,25 @@ TForm27::TForm27(QWidget *parent)
         connect(box, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(); }); });
     onClick(Button8, [this] { Button8Click(); });
 
-    // Rows other workstations write into the shown month show while the screen is open.
-    auto *changes = new ChangeWatch(
-        DataModule6->Changes,
-        [this](const ChangeNotice &n) { return n.concernsMonth(cb_year->heldKey().toInt(), ComboBox1->currentIndex() + 1); },
-        this);
-    connect(changes, &ChangeWatch::due, this, [this] {
+    // Rows other workstations write into the shown month show while the screen is open: the rows of the
+    // workers the notices name, or every row when a notice names none.
+    changes_ = new ChangeWatch(
+        DataModule6->Changes, [this](const ChangeNotice &n) { return !staleRows({n}).none(); }, this);
+    connect(changes_, &ChangeWatch::due, this, [this] {
         if (!isVisible() || !isTopScreen(this) || !TabelQuery || !TabelQuery->isOpen())
             return;
-        guarded([this] { keepingPlace(*DBGrid, "id", [this] { TabelQuery->reopen(); }); });
+        guarded([this] {
+            const StaleRows stale = staleRows(changes_->takeNotices());
+            if (!stale.none())
+                keepingPlace(*DBGrid, "id", [this, &stale] { rereadStale(*TabelQuery, "id", stale); });
+        });
     });
+}
+
+StaleRows TForm27::staleRows(const QList<ChangeNotice> &notices) const
+{
+    const int kind = TabelQuery == &H_Tabel7777 ? 7777 : TabelQuery == &H_Tabel7778 ? 7778 : 0;
+    return staleKindRows(notices, cb_year->heldKey().toInt(), ComboBox1->currentIndex() + 1, kind);
 }
 
 TForm27::~TForm27()
@@ -118,6 +128,8 @@ void TForm27::ComboBox1Change()
 {
     if (!TabelQuery)
         return;
+    // What was announced before is in what is read now.
+    changes_->takeNotices();
     TabelQuery->close();
     const int month = ComboBox1->currentIndex() + 1;
     const int year = cb_year->heldKey().toInt();

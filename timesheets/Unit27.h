@@ -4,12 +4,15 @@
 
 #include "Dataset.h"
 #include "Form.h"
+#include "TimesheetRereads.h"
 
 class QComboBox;
 class QPushButton;
 class QWidget;
 
 namespace platform {
+class ChangeWatch;
+struct ChangeNotice;
 class DbGrid;
 class DbLookupCombo;
 } // namespace platform
@@ -46,6 +49,13 @@ public:
     // Reloads the mode's query for the chosen month and colours and shows its days.
     void ComboBox1Change();
     void Button8Click();
+
+private:
+    // The rows of the shown month and mode the notices make stale.
+    timesheets::StaleRows staleRows(const QList<platform::ChangeNotice> &notices) const;
+
+    // Changes of the month shown that other workstations write.
+    platform::ChangeWatch *changes_ = nullptr;
 };
 
 extern TForm27 *Form27;

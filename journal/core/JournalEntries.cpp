@@ -257,12 +257,10 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
         return Outcome::Duplicate;
     const DaySync::DayHours day(dm, entry.worker, entry.date);
     writeEntry(dm, UpdateEntry, entry, entered, stored.id,
-               restoredFrom != 0 ? QVariant(restoredFrom) : QVariant(QMetaType(QMetaType::LongLong)));
+               RecordedVersions::restoredFromValue(restoredFrom));
     if (day.overfilled())
         return Outcome::DayOverfull;
-    DaySync::sync(dm, reached);
-    if (left != reached)
-        DaySync::sync(dm, left);
+    DaySync::syncMoved(dm, left, reached);
     tx.commit();
     return Outcome::Done;
 }

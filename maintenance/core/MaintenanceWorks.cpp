@@ -179,7 +179,7 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
         platform::Dataset rate(dm.ADO_DB, RateNow);
         rate.setParam("id", stored.id);
         rate.open();
-        if (rate.value("price").toString().toDouble() != rateShown.toString().toDouble())
+        if (!platform::sameAsShown(rateShown, rate.value("price"), QMetaType::fromType<double>()))
             return Outcome::Changed;
         refuseIfReferencesGone(dm, entry, "вернуть как было");
     }
@@ -188,13 +188,11 @@ Outcome updateEntry(TDataModule6 &dm, const Stored &stored, const Entry &entry, 
     statement.setParam("id", stored.id);
     statement.setParam("keep_rate", keepRate);
     statement.setParam("restored_from",
-                       restoredFrom != 0 ? QVariant(restoredFrom) : QVariant(QMetaType(QMetaType::LongLong)));
+                       RecordedVersions::restoredFromValue(restoredFrom));
     statement.exec();
     if (day.overfilled())
         return Outcome::DayOverfull;
-    DaySync::sync(dm, reached);
-    if (left != reached)
-        DaySync::sync(dm, left);
+    DaySync::syncMoved(dm, left, reached);
     tx.commit();
     return Outcome::Done;
 }

@@ -7,6 +7,18 @@
 
 namespace platform {
 
+namespace {
+
+// A numeric field of a payload: absent fields are not named; "-" (a column without a value) is 0.
+std::optional<int> field(const QStringList &parts, int index)
+{
+    if (index >= parts.size())
+        return std::nullopt;
+    return parts[index].toInt();
+}
+
+} // namespace
+
 ChangeNotice ChangeNotice::parse(const QString &payload)
 {
     const QStringList parts = payload.split(' ', Qt::SkipEmptyParts);
@@ -17,12 +29,24 @@ ChangeNotice ChangeNotice::parse(const QString &payload)
     if (n.table == "h_tabel") {
         n.year = parts.value(1).toInt();
         n.month = parts.value(2).toInt();
+        n.worker = field(parts, 4);
+        if (n.worker) {
+            n.shift = parts[3].toInt();
+            n.kind = field(parts, 5).value_or(0);
+        }
         return n;
     }
     n.date = QDate::fromString(parts.value(1), Qt::ISODate);
-    n.shift = parts.value(2).toInt();
     n.year = n.date.year();
     n.month = n.date.month();
+    if (n.table == "fatigue") {
+        n.worker = field(parts, 2);
+        if (n.worker)
+            n.kind = field(parts, 3).value_or(0);
+    } else {
+        n.shift = parts.value(2).toInt();
+        n.worker = field(parts, 3);
+    }
     return n;
 }
 
@@ -85,6 +109,11 @@ void ChangeWatch::take(const ChangeNotice &notice)
 {
     if (!concerns_(notice))
         return;
+    // One notice of anything stands for all the others.
+    if (notice.anything() || notices_.size() >= MostKept)
+        notices_ = {ChangeNotice{}};
+    else if (notices_.isEmpty() || !notices_.first().anything())
+        notices_ << notice;
     if (!quiet_.isActive())
         sinceFirst_.start();
     const qint64 left = LongestWaitMillis - sinceFirst_.elapsed();

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QSqlDriver>
 #include <QString>
+#include <QList>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -18,11 +21,18 @@ class Connection;
 struct ChangeNotice {
     QString table; // smena, fatigue or h_tabel
     QDate date;    // smena and fatigue: the row's date
-    int shift = 0; // smena: the row's shift
+    int shift = 0; // smena, and h_tabel when its worker is named: the row's shift (0: none)
     int year = 0;  // every table: the month the row counts in
     int month = 0;
+    // The row's worker, and for fatigue and h_tabel its kind (h_tabel: 0 for the journal's rows), when the
+    // statement that wrote it wrote few rows (a save). Without them any row of the date or month may have
+    // changed (an import, a rebuild).
+    std::optional<int> worker;
+    std::optional<int> kind;
 
-    // Reads a payload of the triggers ("smena 2024-03-06 1", "fatigue 2024-03-06", "h_tabel 2024 3").
+    // Reads a payload of the triggers: "smena 2024-03-06 1 17", "fatigue 2024-03-06 17 7777",
+    // "h_tabel 2024 3 1 17 0", or without the worker and what follows it ("smena 2024-03-06 1",
+    // "fatigue 2024-03-06", "h_tabel 2024 3"). A field "-" is a column without a value.
     static ChangeNotice parse(const QString &payload);
     bool anything() const { return table.isEmpty(); }
     // Whether the notice concerns the table's rows of that date (or of anything).
@@ -69,6 +79,12 @@ public:
     static constexpr int QuietMillis = 150;
     static constexpr int LongestWaitMillis = 600;
 
+    // The notices that concern the screen since they were last taken, for a handler of due() that re-reads
+    // only what they name; a handler that re-reads nothing now leaves them for its next re-read. Past
+    // MostKept they become one notice of anything.
+    QList<ChangeNotice> takeNotices() { return std::exchange(notices_, {}); }
+    static constexpr int MostKept = 1000;
+
 signals:
     // The screen should re-read what it shows.
     void due();
@@ -77,6 +93,7 @@ private:
     void take(const ChangeNotice &notice);
 
     std::function<bool(const ChangeNotice &)> concerns_;
+    QList<ChangeNotice> notices_;
     QTimer quiet_;
     QElapsedTimer sinceFirst_;
 };

@@ -5,6 +5,8 @@
 #include "PreparedStatements.h"
 #include "ResultReader.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -172,6 +174,7 @@ void Dataset::open()
     while (q.next())
         rows_.push_back(reader.row());
     requireWholeResult(connection_, q, sql_);
+    rowsRead_ += rows_.size();
     open_ = true;
     applyFilter();
 }
@@ -197,13 +200,139 @@ void Dataset::reopen(bool keepRecNo)
         setRecNo(keep);
 }
 
+void Dataset::rereadRows(const QString &keyField, const QList<int> &keys)
+{
+    const int key = fieldIndex(keyField);
+    if (!open_ || key < 0) {
+        reopen(true);
+        return;
+    }
+    if (keys.isEmpty())
+        return;
+    const QSet<int> wanted(keys.cbegin(), keys.cend());
+    QStringList list;
+    for (int k : wanted)
+        list << QString::number(k);
+    Params params = params_;
+    params.set("reread_keys", "{" + list.join(',') + "}");
+    // The key's name is one of the statement's own fields.
+    const QString narrowed = "select * from (" + sql_ + ") reread where reread.\"" + fields_[key] + "\"" +
+                             " = any(cast(:reread_keys as integer[]))";
+    // A re-read of a few keys has one shape whatever the keys: it runs on the plan the connection made for
+    // it once, not on one planned anew each time, which costs the server more than reading the rows.
+    execute(connection_, "set plan_cache_mode = force_generic_plan");
+    QHash<int, QVector<QVector<QVariant>>> fresh;
+    try {
+        std::optional<QSqlQuery> plain;
+        QSqlQuery &q = run(connection_, narrowed, params, plain);
+        const ResultReader reader(q);
+        while (q.next()) {
+            QVector<QVariant> row = reader.row();
+            ++rowsRead_;
+            const int k = row[key].toInt();
+            fresh[k].push_back(std::move(row));
+        }
+        requireWholeResult(connection_, q, narrowed);
+    } catch (...) {
+        try {
+            execute(connection_, "reset plan_cache_mode");
+        } catch (...) {
+        }
+        throw;
+    }
+    // Only once the rows are read: another statement on the connection ends the result.
+    execute(connection_, "reset plan_cache_mode");
+    QHash<int, QVector<int>> places;
+    for (int i = 0; i < rows_.size(); ++i)
+        if (const QVariant &v = rows_[i][key]; !v.isNull() && wanted.contains(v.toInt()))
+            places[v.toInt()].push_back(i);
+    for (int k : wanted) {
+        if (const qsizetype has = fresh.value(k).size(); has > 0 && has != places.value(k).size()) {
+            reopen(true);
+            return;
+        }
+    }
+    QVector<bool> gone(rows_.size(), false);
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        const QVector<QVector<QVariant>> rows = fresh.value(it.key());
+        for (qsizetype n = 0; n < it->size(); ++n) {
+            if (rows.isEmpty())
+                gone[(*it)[n]] = true;
+            else
+                rows_[(*it)[n]] = rows[n];
+        }
+    }
+    // The current row stays current; when it went, the row after it.
+    int current = current_ >= 0 ? visible_[current_] : 0;
+    if (gone.contains(true)) {
+        QVector<QVector<QVariant>> kept;
+        const int was = current;
+        for (int i = 0; i < rows_.size(); ++i) {
+            if (!gone[i])
+                kept.push_back(std::move(rows_[i]));
+            else if (i < was)
+                --current;
+        }
+        rows_ = std::move(kept);
+    }
+    showRows(current);
+}
+
+int Dataset::readMore()
+{
+    if (!open_) {
+        open();
+        return recordCount();
+    }
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(connection_, sql_, params_, plain);
+    QVector<QVector<QVariant>> more;
+    const ResultReader reader(q);
+    while (q.next())
+        more.push_back(reader.row());
+    requireWholeResult(connection_, q, sql_);
+    rowsRead_ += more.size();
+    QVector<int> shown;
+    for (int i = 0; i < more.size(); ++i)
+        if (accepted(more[i]))
+            shown.push_back(int(rows_.size()) + i);
+    if (!shown.isEmpty())
+        emit rowsAboutToBeAppended(int(visible_.size()), int(visible_.size() + shown.size()) - 1);
+    for (QVector<QVariant> &row : more)
+        rows_.push_back(std::move(row));
+    visible_ += shown;
+    if (!shown.isEmpty()) {
+        if (current_ < 0) {
+            current_ = 0;
+            eof_ = false;
+        }
+        emit rowsAppended();
+    }
+    return int(shown.size());
+}
+
+bool Dataset::accepted(const QVector<QVariant> &row) const
+{
+    return !filtered_ || passes(filter_, fields_, row);
+}
+
 void Dataset::applyFilter()
 {
+    showRows(0);
+}
+
+void Dataset::showRows(int firstCurrent)
+{
     visible_.clear();
-    for (int i = 0; i < rows_.size(); ++i)
-        if (!filtered_ || passes(filter_, fields_, rows_[i]))
+    int current = -1;
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (accepted(rows_[i])) {
+            if (current < 0 && i >= firstCurrent)
+                current = int(visible_.size());
             visible_.push_back(i);
-    current_ = visible_.isEmpty() ? -1 : 0;
+        }
+    }
+    current_ = visible_.isEmpty() ? -1 : current < 0 ? int(visible_.size()) - 1 : current;
     eof_ = visible_.isEmpty();
     emit rowsReset();
     emit currentRowChanged(current_);

@@ -80,6 +80,17 @@ public:
     // Closes and opens again, keeping parameters, filter and (when asked) the record number.
     void reopen(bool keepRecNo = false);
     bool isOpen() const { return open_; }
+    // Reads again only the rows whose integer key field holds one of the keys, through the same statement
+    // narrowed to them, and puts them where the rows of those keys were; rows of a key the statement no
+    // longer gives go. For a statement ordered by what a re-read does not change (a name): when a key
+    // brings rows it did not have before, or another number of them, the whole is read again instead.
+    // The current row stays where it was.
+    void rereadRows(const QString &keyField, const QList<int> &keys);
+    // Runs the statement again with the parameters as they are now and adds its rows after those held: the
+    // next page of a list read a page at a time. Returns the number of rows added.
+    int readMore();
+    // How many rows the server has sent this dataset since it was made: what its re-reads cost.
+    qint64 rowsRead() const { return rowsRead_; }
 
     // The rows visible through the filter.
     int recordCount() const { return int(visible_.size()); }
@@ -117,11 +128,16 @@ public:
 signals:
     // The rows changed as a whole: opened, closed or filtered.
     void rowsReset();
+    // Rows are about to be added at the end (readMore), and have been.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
     void currentRowChanged(int row);
 
 private:
     friend class RowStream;
     void applyFilter();
+    void showRows(int current);
+    bool accepted(const QVector<QVariant> &row) const;
 
     Connection &connection_;
     QString sql_;
@@ -135,6 +151,7 @@ private:
     bool eof_ = true;
     QList<FieldFilter> filter_;
     bool filtered_ = false;
+    qint64 rowsRead_ = 0;
 };
 
 // The rows of a dataset's statement read forward, one at a time as the server sends them, and not kept: for

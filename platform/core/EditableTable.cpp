@@ -1,5 +1,6 @@
 #include "EditableTable.h"
 
+#include "ChangedElsewhere.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "DbError.h"
@@ -12,11 +13,11 @@ namespace platform {
 
 namespace {
 
+// Every column is a number: equal as decimals ("7.5" is "7.50"), never through a double, which would take
+// two different decimals for one.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.toString() == b.toString() || a.toString().toDouble() == b.toString().toDouble();
+    return sameAsShown(a, b, QMetaType::fromType<double>());
 }
 
 // "+007.50" -> "7.50", "-0" -> "0", ".5" -> "0.5", "3." -> "3".

@@ -97,13 +97,19 @@ DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
 void DatasetModel::setDataset(Dataset *dataset)
 {
     beginResetModel();
-    disconnect(resetConnection_);
+    for (const QMetaObject::Connection &c : connections_)
+        disconnect(c);
+    connections_.clear();
     dataset_ = dataset;
-    if (dataset)
-        resetConnection_ = connect(dataset, &Dataset::rowsReset, this, [this] {
+    if (dataset) {
+        connections_ << connect(dataset, &Dataset::rowsReset, this, [this] {
             beginResetModel();
             endResetModel();
         });
+        connections_ << connect(dataset, &Dataset::rowsAboutToBeAppended, this,
+                                [this](int first, int last) { beginInsertRows({}, first, last); });
+        connections_ << connect(dataset, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
+    }
     endResetModel();
 }
 

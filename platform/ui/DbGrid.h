@@ -65,7 +65,7 @@ private:
     QPointer<Dataset> dataset_;
     QList<GridColumn> columns_;
     std::function<CellStyle(const Dataset &, int, const QString &)> styler_;
-    QMetaObject::Connection resetConnection_;
+    QList<QMetaObject::Connection> connections_;
 };
 
 class DbGrid : public QTableView {

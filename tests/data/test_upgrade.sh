@@ -42,8 +42,10 @@ for f in "$source"/data/standin/03_*.sql; do sql -d "$db" <"$f" >/dev/null; done
 
 rows >"$scratch/rows.after"
 diff "$scratch/rows.before" "$scratch/rows.after" || fail "rows changed in the upgrade"
+# The six of before the versions found in place, every later one applied.
 [ "$(sql -d "$db" -c "select string_agg(how, ',' order by version) from accounts_dep.schema_version")" = \
-  "found in place,found in place,found in place,found in place,found in place,found in place,applied,applied" ] ||
+  "$(sql -d "$db" -c "select string_agg(case when version <= 6 then 'found in place' else 'applied' end, ','
+                      order by version) from accounts_dep.schema_version")" ] ||
     fail "the versions recorded: $(sql -d "$db" -c "select * from accounts_dep.schema_version")"
 
 # The schema equals a fresh install's (the test cluster's template, made by scripts/db), the dumps' lines

@@ -15,11 +15,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QApplication>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSysInfo>
 #include <QTest>
 
@@ -209,6 +211,51 @@ private slots:
         QCOMPARE(quantities, QStringList({"12", "10"}));
         QCOMPARE(actions, QStringList({"Изменение", "Было"}));
         QVERIFY(marked);
+    }
+
+    // A period of many changes is shown a page at a time, newest first: the button and scrolling to the end
+    // bring the pages before, every change once and in order, changes of one transaction (one time) too.
+    void thePeriodScreenReadsAPageAtATime()
+    {
+        db->exec(QString("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, "
+                         "vvod, ok) select %1, %2, %3, 1.5, n, 0, date '2024-03-05', 1, 0, 8, now(), 'no' "
+                         "from generate_series(1, 1100) n")
+                     .arg(worker)
+                     .arg(product)
+                     .arg(op));
+        db->exec("update accounts_dep.smena set kol_vo = kol_vo + 1 where kol_vo <= 30");
+        const int all = db->count("select count(*) from accounts_dep.history");
+        QVERIFY(all > 2 * TChangeHistory::PageRows && all < 3 * TChangeHistory::PageRows);
+        QStringList newestFirst;
+        for (const QString &id :
+             db->scalar("select string_agg(id::text, ',' order by changed_at desc, id desc) from accounts_dep.history")
+                 .toString()
+                 .split(','))
+            newestFirst << id;
+        AppHarness app(*db);
+        app.dialogs->onModal<TChangeHistory>([&](TChangeHistory *h) {
+            h->DTPicker1->setDate(QDate::currentDate().addDays(-1));
+            h->DTPicker2->setDate(QDate::currentDate().addDays(1));
+            const qint64 before = h->Changes.rowsRead();
+            click(h->Button1);
+            QCOMPARE(h->DBGrid1->model()->rowCount(), TChangeHistory::PageRows);
+            QCOMPARE(h->Changes.rowsRead() - before, qint64(TChangeHistory::PageRows));
+            // The newest first: a change of the quantity, its text made for the rows shown.
+            QVERIFY2(h->DBGrid1->cellText(0, "changes").contains(" → "), qPrintable(h->DBGrid1->cellText(0, "changes")));
+            QVERIFY(h->Button3->isEnabled());
+            click(h->Button3);
+            QCOMPARE(h->DBGrid1->model()->rowCount(), 2 * TChangeHistory::PageRows);
+            h->DBGrid1->verticalScrollBar()->setValue(h->DBGrid1->verticalScrollBar()->maximum());
+            QCOMPARE(h->DBGrid1->model()->rowCount(), all);
+            QVERIFY(!h->Button3->isEnabled());
+            QCOMPARE(h->Label1->text(), QString("Изменений за период: %1").arg(all));
+            QStringList shownIds;
+            for (int r = 0; r < h->Changes.recordCount(); ++r)
+                shownIds << h->Changes.valueAt(r, "id").toString();
+            QCOMPARE(shownIds, newestFirst);
+        });
+        app.login(testing::accessCode("full2"), [](TForm1 *j) { j->ChangeHistoryAction->trigger(); });
+        QCOMPARE(app.dialogs->errors, QStringList());
     }
 
     // A recorded change reads as the screens name things, never as columns and ids.

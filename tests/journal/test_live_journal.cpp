@@ -10,6 +10,7 @@
 #include "Unit1.h"
 #include "Unit11.h"
 #include "Unit19.h"
+#include "Unit27.h"
 #include "Unit6.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QStatusBar>
 #include <QTest>
 
@@ -100,6 +102,8 @@ private slots:
         QTest::newRow("maintenance entry") << "fatigue 2024-03-06" << false << true;
         QTest::newRow("timesheet row of the month") << "h_tabel 2024 3" << false << true;
         QTest::newRow("timesheet row of another month") << "h_tabel 2024 4" << false << false;
+        QTest::newRow("entry naming its worker") << "smena 2024-03-06 2 17" << true << true;
+        QTest::newRow("timesheet row naming its worker") << "h_tabel 2024 3 1 17 0" << false << true;
         QTest::newRow("anything: listening resumed") << "" << true << true;
     }
     void noticesTellWhatChanged()
@@ -110,6 +114,136 @@ private slots:
         const ChangeNotice n = ChangeNotice::parse(payload);
         QCOMPARE(n.concernsDate("smena", Wednesday), wednesday);
         QCOMPARE(n.concernsMonth(2024, 3), march);
+    }
+
+    // What each statement announces: every row's date, shift and worker once, both places of a moved row; a
+    // statement of many rows without the workers; a statement that changed nothing, nothing.
+    void eachStatementAnnouncesWhatItChanged()
+    {
+        const int entryId = db->addEntry(ivanov, op, 1, Tuesday, 8);
+        auto writer = db->connectedDataModule();
+        auto listener = db->connectedDataModule();
+        QStringList payloads;
+        connect(listener->ADO_DB.database().driver(), &QSqlDriver::notification, this,
+                [&](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
+                    payloads << payload.toString();
+                });
+        // Notices arrive in the order their transactions committed: a mark sent last ends the statement's.
+        auto announced = [&](const std::function<void()> &write) {
+            payloads.clear();
+            write();
+            db->exec("select pg_notify('tabel_changes', 'end')");
+            if (!QTest::qWaitFor([&] { return payloads.contains("end"); }, WithinASecond))
+                return QStringList{"no mark"};
+            payloads.removeAll("end");
+            payloads.sort();
+            return payloads;
+        };
+        const QString i = QString::number(ivanov), p = QString::number(petrov), s = QString::number(sidorov);
+
+        // A save: the entry and its day cell, each once though the sync writes the row twice.
+        QCOMPARE(announced([&] {
+                     QCOMPARE(JournalEntries::add(*writer, entry(petrov, op, product, Wednesday, 2), Wednesday),
+                              JournalEntries::Outcome::Done);
+                 }),
+                 (QStringList{"h_tabel 2024 3 2 " + p + " 0", "smena 2024-03-06 2 " + p}));
+        QCOMPARE(announced([&] {
+                     db->exec(QString("update accounts_dep.smena set data = '2024-04-01', smena = 3 where id = %1")
+                                  .arg(entryId));
+                 }),
+                 (QStringList{"smena 2024-03-05 1 " + i, "smena 2024-04-01 3 " + i}));
+        QCOMPARE(announced([&] { db->exec(QString("delete from accounts_dep.smena where id = %1").arg(entryId)); }),
+                 QStringList{"smena 2024-04-01 3 " + i});
+        QCOMPARE(announced([&] { db->addMaintenance(sidorov, 7777, 0, Wednesday, 2, 100); }),
+                 QStringList{"fatigue 2024-03-06 " + s + " 7777"});
+        QCOMPARE(announced([&] { db->exec("update accounts_dep.smena set time = 1 where false"); }), QStringList{});
+        // An import of 150 workers' days: each date and shift once, the workers left out.
+        QStringList days;
+        for (int day = 1; day <= 31; ++day)
+            days << QString("smena 2024-03-%1 1").arg(day, 2, 10, QChar('0'));
+        days.sort();
+        QCOMPARE(announced([&] {
+                     db->exec(QString("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+                                      "color, time, vvod, ok) select 1000 + n % 5, %1, %2, 1.5, n, 0, date '2024-03-01' + "
+                                      "n % 31, 1, 0, 8, now(), 'no' from generate_series(0, 154) n")
+                                  .arg(product)
+                                  .arg(op));
+                 }),
+                 days);
+    }
+
+    // A timesheet re-reads only the rows of the worker another workstation's save names; a worker new to the
+    // month, and a rebuild, which names none, bring the whole month.
+    void timesheetsReadAgainOnlyTheWorkersNamed()
+    {
+        auto writer = db->connectedDataModule();
+        QList<int> crew;
+        for (int n = 0; n < 12; ++n) {
+            crew << db->addWorker(QString("Работник %1").arg(n, 2, 10, QChar('0')));
+            QCOMPARE(JournalEntries::add(*writer, entry(crew.last(), op, product, Tuesday, 1), Wednesday),
+                     JournalEntries::Outcome::Done);
+        }
+        auto rowOf = [](DbGrid *grid, const QString &name) {
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (grid->cellText(r, "fio") == name)
+                    return r;
+            return -1;
+        };
+        AppHarness app(*db);
+        app.dialogs->onModal<TForm19>([&](TForm19 *t) {
+            auto rowsRead = [] {
+                qint64 rows = 0;
+                for (int smena = 1; smena <= 3; ++smena)
+                    rows += DataModule6->timesheetQuery(smena).rowsRead();
+                return rows;
+            };
+            QCOMPARE(t->DBGrid1->model()->rowCount(), 12);
+            const int row = rowOf(t->DBGrid1, "Работник 05");
+            t->DBGrid1->dataset()->setRecNo(9);
+            qint64 before = rowsRead();
+            QCOMPARE(JournalEntries::add(*writer, entry(crew[5], op, product, Wednesday, 1, 10, 3), Wednesday),
+                     JournalEntries::Outcome::Done);
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid1->cellText(row, "summ"), QString("11"), WithinASecond);
+            QCOMPARE(rowsRead() - before, 1);
+            QCOMPARE(t->DBGrid1->dataset()->recNo(), 9);
+            QCOMPARE(t->DBGrid1->model()->rowCount(), 12);
+
+            // A worker's only entry of the month goes: so does the worker's row, and nothing is read.
+            const int only = db->addEntry(sidorov, op, 2, Tuesday, 4);
+            db->exec(QString("insert into accounts_dep.h_tabel(w_id, smena, month, year, d5, i_type) values (%1, 2, 3, 2024, 4, 0)")
+                         .arg(sidorov));
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid2->model()->rowCount(), 1, WithinASecond);
+            QTest::qWait(ChangeWatch::LongestWaitMillis);
+            before = rowsRead();
+            db->exec(QString("delete from accounts_dep.smena where id = %1").arg(only));
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid2->model()->rowCount(), 0, WithinASecond);
+            QCOMPARE(rowsRead() - before, 0);
+
+            // A worker new to the month of shift 1: the whole list.
+            QCOMPARE(JournalEntries::add(*writer, entry(ivanov, op, product, Wednesday, 1), Wednesday),
+                     JournalEntries::Outcome::Done);
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid1->model()->rowCount(), 13, WithinASecond);
+        });
+        app.dialogs->onModal<TForm27>([&](TForm27 *t) {
+            // The crew, Ivanov, and Sidorov's row without entries.
+            QCOMPARE(t->DBGrid->model()->rowCount(), 14);
+            const int row = rowOf(t->DBGrid, "Работник 03");
+            qint64 before = t->TabelQuery->rowsRead();
+            QCOMPARE(JournalEntries::add(*writer, entry(crew[3], op, product, Wednesday, 2, 10, 5), Wednesday),
+                     JournalEntries::Outcome::Done);
+            QTRY_COMPARE_WITH_TIMEOUT(t->DBGrid->cellText(row, "i_time"), QString("13"), WithinASecond);
+            QCOMPARE(t->TabelQuery->rowsRead() - before, 1);
+            // A maintenance entry is not in the piece work's list.
+            db->addMaintenance(crew[3], 7777, 0, Wednesday, 2, 100);
+            QTest::qWait(WithinASecond);
+            QCOMPARE(t->TabelQuery->rowsRead() - before, 1);
+        });
+        app.login(testing::accessCode("full2"), [&](TForm1 *j) {
+            j->N13Click();
+            j->N9->trigger();
+        });
+        QVERIFY(app.dialogs->errors.isEmpty());
+        QVERIFY(app.dialogs->problems.isEmpty());
     }
 
     // Another workstation's save shows within a second, the current row and scroll stay; another date's

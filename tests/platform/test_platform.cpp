@@ -405,6 +405,12 @@ private slots:
         QCOMPARE(here.setText(0, 1, "2,75"), QString());
         here.post(0);
         QCOMPARE(db->scalar("select a || '/' || b from accounts_dep.scratch").toString(), QString("20/2.75"));
+        // An edit is a change when the decimal differs, not the double that stands for it.
+        QCOMPARE(here.setText(0, 1, "2,750"), QString());
+        QVERIFY(!here.isModified(0));
+        QCOMPARE(here.setText(0, 1, "2.7500000000000001"), QString());
+        QVERIFY(here.isModified(0));
+        here.discard(0);
     }
 
     // A reopen that failed (the server still away) is tried again by the next statement, which works once the
