@@ -8,8 +8,8 @@
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
 //   tabel_bench --report-pdf DATABASE SOCKETDIR FROM TO OUT
 //                                             writes the detailed report by worker of the period into OUT as
-//                                             "tabel --print-report" does, then prints the peak resident memory
-//                                             of the process in kB
+//                                             "tabel --print-report" does, then prints its pages and the peak
+//                                             resident memory of the process in MB
 #include "AppHarness.h"
 #include "AccessCodes.h"
 #include "AccessRoles.h"
@@ -602,16 +602,23 @@ void pieceworkTimesheet(const BenchConnection &bench, int runs)
     query.close();
 }
 
-// The resident memory of this process, in megabytes.
-double residentMegabytes()
+// A memory figure of this process's status, in megabytes: VmRSS what it holds now, VmHWM the most it has held
+// (what /usr/bin/time calls the maximum resident set).
+double statusMegabytes(const QByteArray &figure)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(figure + ":"))
+            return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// The resident memory of this process, in megabytes.
+double residentMegabytes()
+{
+    return statusMegabytes("VmRSS");
 }
 
 // "История изменений" on the day of the most changes (the day the database was generated: every row at
@@ -981,18 +988,6 @@ void detailedReport(const BenchConnection &bench, testing::AppHarness &harness, 
     check(doc.bands("detail").size() == lines, QString("the report prints all %1 lines of its query").arg(lines));
 }
 
-// The peak resident memory of this process so far, in kB (what /usr/bin/time calls the maximum resident set).
-long peakMemoryKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // The detailed report by worker of the five years written to PDF from the command line, page by page: the peak
 // memory of the process beside that of a one-page report (a Sunday), each a process of its own; and the time of
 // writing it as it is generated beside the time of generating the whole document first and writing that.
@@ -1017,7 +1012,7 @@ void reportPages(const QString &database, const QString &socket, int runs)
             if (child.exitCode() != 0 || said.size() != 2)
                 failed << QString::fromUtf8(child.readAllStandardError()).trimmed();
             *pages = said.value(0).toInt();
-            peaks.push_back(said.value(1).toDouble() / 1024);
+            peaks.push_back(said.value(1).toDouble());
         }
         return medianOf(peaks);
     };
@@ -1167,7 +1162,8 @@ int main(int argc, char **argv)
                                              argv[6], "--code", testing::accessCode("full2"), argv[2], argv[3]},
                                             out, err);
         static const QRegularExpression pages(": (\\d+) стр\\.");
-        std::fprintf(code == 0 ? stdout : stderr, "%s %ld\n", qPrintable(pages.match(said).captured(1)), peakMemoryKb());
+        std::fprintf(code == 0 ? stdout : stderr, "%s %.1f\n", qPrintable(pages.match(said).captured(1)),
+                     statusMegabytes("VmHWM"));
         if (code != 0)
             std::fprintf(stderr, "%s", qPrintable(said));
         return code;
