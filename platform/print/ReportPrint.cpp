@@ -5,6 +5,7 @@
 #include "PagePrint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -13,11 +14,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextLayout>
-
-#include <QFile>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdio>
@@ -286,22 +285,22 @@ QString writeReportPdf(const ReportDocument &document, const QString &path)
 
 QString writeReportPdf(const StreamedReport &report, const QString &path, int *pages)
 {
-    // Written beside the path and put in its place once whole: a report broken off leaves nothing of
-    // itself, and a file it was to replace stays as it was.
-    const QString part = newPartFile(path);
-    if (part.isEmpty())
-        return notWritten(path);
-    const auto removePart = qScopeGuard([&part] { QFile::remove(part); });
-    bool painted = false;
-    {
+    const auto paint = [&](const QString &file) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(part);
+        printer.setOutputFileName(file);
         setUpPrinter(printer, report.sheet);
-        painted = printReport(report, printer, pages);
-    }
+        return printReport(report, printer, pages) && QFileInfo(file).size() > 0;
+    };
+    // Written beside the path and put in its place once whole: a report broken off leaves nothing of
+    // itself, and a file it was to replace stays as it was. Where no file can be made beside it (a file
+    // one may write in a folder one may not), straight into the path.
+    const QString part = newPartFile(path);
+    if (part.isEmpty())
+        return paint(path) ? QString() : notWritten(path);
+    const auto removePart = qScopeGuard([&part] { QFile::remove(part); });
     // rename() puts the new file in the old one's place in one step.
-    if (!painted || QFileInfo(part).size() == 0 || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0)
+    if (!paint(part) || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0)
         return notWritten(path);
     return {};
 }

@@ -103,8 +103,8 @@ public:
             return level;
         };
         const int levels = int(keys_.size());
-        QStringList previous, current = source_.hasRow(0) ? groupKeys(0) : QStringList();
         bool any = source_.hasRow(0);
+        QStringList previous, current = any ? groupKeys(0) : QStringList();
         for (int row = 0; any; ++row) {
             const bool last = !source_.hasRow(row + 1);
             const QStringList next = last ? QStringList() : groupKeys(row + 1);
