@@ -529,6 +529,32 @@ void importNotices(const BenchConnection &bench, int runs)
     setNotices(bench, true);
     bench.exec(clear);
     printRow("import of 20,000 entries in one statement, with the change notices", f, "the change notices off");
+    // As the legacy import writes: a prepared statement a row, all in one transaction.
+    auto byRow = [&] {
+        QSqlDatabase db = bench.db();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod, "
+                  "ok, prize) values (?, ?, ?, 1.5, 10, 0, ?, ?, 0, 8, now(), 'ok', 0)");
+        for (int n = 1; n <= 20000; ++n) {
+            q.addBindValue(1 + n % 300);
+            q.addBindValue(product);
+            q.addBindValue(op);
+            q.addBindValue(QDate(2019, 6, 1).addDays(n % 30));
+            q.addBindValue(1 + n % 3);
+            if (!q.exec())
+                throw platform::DbError(q.lastError().databaseText(), q.lastQuery());
+        }
+        db.commit();
+    };
+    const Figures rows = onAndOff(runs, byRow, [&](bool on) {
+        setNotices(bench, on);
+        bench.exec(clear);
+    });
+    setNotices(bench, true);
+    bench.exec(clear);
+    printRow("  the same, a prepared statement a row in one transaction, as the legacy import writes", rows,
+             "the change notices off");
 }
 
 void timesheetExport(const BenchConnection &bench, testing::AppHarness &harness, int runs)
@@ -789,8 +815,11 @@ private:
             for (const char *next : {"d_date1", "d_date3", "d_date5"})
                 q->setParam(next, first.addMonths(1));
         }
-        for (auto &q : lists)
+        qint64 opened = 0;
+        for (auto &q : lists) {
             q->open();
+            opened += q->rowsRead();
+        }
         const QString key = shows_ == Shows::TimeTimesheet ? "w_id" : "id";
         auto stale = [&](const QList<platform::ChangeNotice> &notices) {
             if (shows_ == Shows::PieceWork)
@@ -818,8 +847,10 @@ private:
         });
         ready = true;
         exec();
+        // The re-reads' rows, not the opening's.
         for (auto &q : lists)
             rowsRead += q->rowsRead();
+        rowsRead -= opened;
         agrees = true;
         for (auto &q : lists) {
             const QStringList held = rowsOf(*q);
@@ -874,7 +905,9 @@ WatchedSaves savesWatched(const BenchConnection &bench, const QString &connectio
         watchers.push_back(std::make_unique<Watcher>(connectionString, n,
                                                      n % 2 ? Watcher::Shows::PieceWork : Watcher::Shows::TimeTimesheet,
                                                      wholeMonth));
-        watchers.back()->start();
+        // The workstations are machines of their own: here their threads share the writer's two cores, so they
+        // run only when the writer does not (idle priority), and what is left to measure is the server's share.
+        watchers.back()->start(QThread::IdlePriority);
     }
     for (auto &w : watchers)
         while (!w->ready)
@@ -954,7 +987,7 @@ void liveRereads(const BenchConnection &bench, const QString &database, const QS
                  .arg(named.rowsRead),
              {named.cpuPerSave, whole.cpuPerSave, named.cpuPerSave / std::max(0.001, whole.cpuPerSave)},
              QString("each re-reading the whole month (%1 rows)").arg(whole.rowsRead));
-    printRow("  the same, the writer's save median", {named.saveMedian, alone.saveMedian, named.saveMedian / alone.saveMedian},
+    printRow("  the same, the writer's save median (the watching threads at idle priority)", {named.saveMedian, alone.saveMedian, named.saveMedian / alone.saveMedian},
              QString("no workstation watching (server CPU per save %1)").arg(ms(alone.cpuPerSave)));
     check(alone.failure.isEmpty() && named.failure.isEmpty() && whole.failure.isEmpty(),
           "every save was written and every watching workstation connected" + alone.failure + named.failure + whole.failure);

@@ -9,11 +9,15 @@
 --     smena YYYY-MM-DD SHIFT WORKER        a journal entry of that date and shift
 --     fatigue YYYY-MM-DD WORKER KIND       a maintenance entry of that date
 --     h_tabel YYYY MM SHIFT WORKER KIND    a timesheet row of that month
--- A NULL column is written "-". A statement that would announce more than
--- 100 rows' payloads (an import, a whole month rebuilt) announces without the
--- worker instead, as before: "smena YYYY-MM-DD SHIFT", "fatigue YYYY-MM-DD",
--- "h_tabel YYYY MM", each meaning any row of that date or month. A row moved to
--- another date or month announces both the old and the new one.
+-- A NULL column is written "-". Once a transaction would have announced more
+-- than 100 payloads with workers (a statement of many rows: a whole month
+-- rebuilt; or many statements of a row each: an import), it announces without
+-- the worker instead, as before: "smena YYYY-MM-DD SHIFT", "fatigue
+-- YYYY-MM-DD", "h_tabel YYYY MM", each meaning any row of that date or month.
+-- A row moved to another date or month announces both the old and the new one.
+-- Past 1,000 payloads in all (an import of years) the transaction announces
+-- once, with an empty payload, that anything may have changed, and nothing more:
+-- every workstation reads again what it shows, once.
 
 set client_encoding = 'UTF8';
 
@@ -21,37 +25,81 @@ drop trigger if exists smena_notice on accounts_dep.smena;
 drop trigger if exists fatigue_notice on accounts_dep.fatigue;
 drop trigger if exists h_tabel_notice on accounts_dep.h_tabel;
 
--- The rows of the statement are in old_rows and new_rows, whichever the trigger has: the query is made
--- per operation, since a transition table the trigger lacks cannot be named.
 create or replace function accounts_dep.change_notice() returns trigger
-language plpgsql set search_path = pg_catalog, pg_temp as $$
+language plpgsql as $$
+-- No search_path of its own: a function that sets one makes the server plan its statements anew at every call,
+-- and every statement of an import calls it. It names its tables with their schema and runs with its caller's
+-- rights, so a caller's search_path gives it nothing the caller could not do.
 declare
-    touched text := case tg_op when 'INSERT' then 'select * from new_rows'
-                               when 'DELETE' then 'select * from old_rows'
-                               else 'select * from old_rows union all select * from new_rows' end;
-    coarse text;
-    fine text;
-    coarse_payloads text[];
-    fine_payloads text[];
+    -- What this transaction has announced so far: a count of payloads, or "all" once it told every
+    -- workstation to read everything again (a session's own value that is neither counts as none).
+    said text := current_setting('tabel.notices', true);
+    sent integer := case when said ~ '^[0-9]{1,9}$' then said::integer else 0 end;
+    coarse text[];
+    fine text[];
+    more_coarse text[];
+    more_fine text[];
     payload text;
 begin
+    if said = 'all' then
+        return null;
+    end if;
+    -- Each query names only a transition table its trigger has, and its plan is kept for the next statement:
+    -- an import writes a row a statement.
     if tg_table_name = 'smena' then
-        coarse := $x$'smena ' || coalesce(to_char(r.data, 'YYYY-MM-DD'), '-') || ' ' || coalesce(r.smena::text, '-')$x$;
-        fine := coarse || $x$ || ' ' || coalesce(r.w_id::text, '-')$x$;
+        if tg_op <> 'DELETE' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into coarse, fine
+              from (select 'smena ' || coalesce(to_char(r.data, 'YYYY-MM-DD'), '-') || ' ' || coalesce(r.smena::text, '-') as coarse,
+                           ' ' || coalesce(r.w_id::text, '-') as rest from new_rows r) p;
+        end if;
+        if tg_op <> 'INSERT' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into more_coarse, more_fine
+              from (select 'smena ' || coalesce(to_char(r.data, 'YYYY-MM-DD'), '-') || ' ' || coalesce(r.smena::text, '-') as coarse,
+                           ' ' || coalesce(r.w_id::text, '-') as rest from old_rows r) p;
+        end if;
     elsif tg_table_name = 'fatigue' then
-        coarse := $x$'fatigue ' || coalesce(to_char(r.d_date, 'YYYY-MM-DD'), '-')$x$;
-        fine := coarse || $x$ || ' ' || coalesce(r.id_p::text, '-') || ' ' || coalesce(r.id_o::text, '-')$x$;
+        if tg_op <> 'DELETE' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into coarse, fine
+              from (select 'fatigue ' || coalesce(to_char(r.d_date, 'YYYY-MM-DD'), '-') as coarse,
+                           ' ' || coalesce(r.id_p::text, '-') || ' ' || coalesce(r.id_o::text, '-') as rest from new_rows r) p;
+        end if;
+        if tg_op <> 'INSERT' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into more_coarse, more_fine
+              from (select 'fatigue ' || coalesce(to_char(r.d_date, 'YYYY-MM-DD'), '-') as coarse,
+                           ' ' || coalesce(r.id_p::text, '-') || ' ' || coalesce(r.id_o::text, '-') as rest from old_rows r) p;
+        end if;
     elsif tg_table_name = 'h_tabel' then
-        coarse := $x$'h_tabel ' || coalesce(r.year::text, '-') || ' ' || coalesce(r.month::text, '-')$x$;
-        fine := coarse || $x$ || ' ' || coalesce(r.smena::text, '-') || ' ' || coalesce(r.w_id::text, '-') || ' ' ||
-                 coalesce(r.i_type::text, '-')$x$;
+        if tg_op <> 'DELETE' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into coarse, fine
+              from (select 'h_tabel ' || coalesce(r.year::text, '-') || ' ' || coalesce(r.month::text, '-') as coarse,
+                           ' ' || coalesce(r.smena::text, '-') || ' ' || coalesce(r.w_id::text, '-') || ' ' || coalesce(r.i_type::text, '-') as rest from new_rows r) p;
+        end if;
+        if tg_op <> 'INSERT' then
+            select array_agg(distinct p.coarse), array_agg(distinct p.coarse || p.rest) filter (where sent < 100) into more_coarse, more_fine
+              from (select 'h_tabel ' || coalesce(r.year::text, '-') || ' ' || coalesce(r.month::text, '-') as coarse,
+                           ' ' || coalesce(r.smena::text, '-') || ' ' || coalesce(r.w_id::text, '-') || ' ' || coalesce(r.i_type::text, '-') as rest from old_rows r) p;
+        end if;
     else
         return null;
     end if;
-    execute format('select array_agg(distinct %s), array_agg(distinct %s) from (%s) r', coarse, fine, touched)
-       into coarse_payloads, fine_payloads;
-    foreach payload in array case when cardinality(fine_payloads) <= 100 then fine_payloads
-                                  else coalesce(coarse_payloads, '{}') end loop
+    coarse := coalesce(coarse, '{}') || coalesce(more_coarse, '{}');
+    fine := coalesce(fine, '{}') || coalesce(more_fine, '{}');
+    if sent < 100 and sent + cardinality(fine) <= 100 then
+        -- A save, or the first rows of a larger write: the workers.
+        sent := sent + cardinality(fine);
+    elsif sent + cardinality(coarse) <= 1000 then
+        -- Many rows: their dates and months, and from now on no workers (the count stays at 100 or more).
+        sent := greatest(sent, 100) + cardinality(coarse);
+        fine := coarse;
+    else
+        -- An import of years: one notice of anything, then silence until the transaction ends.
+        perform set_config('tabel.notices', 'all', true);
+        perform pg_notify('tabel_changes', '');
+        return null;
+    end if;
+    perform set_config('tabel.notices', sent::text, true);
+    -- PostgreSQL delivers identical notices of one transaction once.
+    foreach payload in array fine loop
         perform pg_notify('tabel_changes', payload);
     end loop;
     return null;

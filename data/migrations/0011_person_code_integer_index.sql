@@ -7,9 +7,10 @@
 -- list re-reads only their rows; with this index each worker's person is one
 -- index lookup instead of a cast and compare of every ERP person's code.
 --
--- The table belongs to the ERP. A code that is not an integer makes the index
--- impossible to build; the lists still work without it, only slower, so the
--- upgrade says so and goes on.
+-- The table belongs to the ERP. A code that is not an integer, or an
+-- administrator who does not own the table, makes the index impossible to
+-- build; the lists still work without it, only slower, so the upgrade goes on
+-- without it (a notice says why; the administrator's guide tells how to check).
 
 set client_encoding = 'UTF8';
 

@@ -170,6 +170,34 @@ private slots:
                                   .arg(op));
                  }),
                  days);
+        // An import writes a row a statement: its transaction names the workers of its first hundred payloads,
+        // then the dates and shifts alone, so that watching workstations are not flooded.
+        auto rowByRow = [&](int rows) {
+            return announced([&] {
+                db->exec(QString("do $$ begin for n in 0..%3 loop insert into accounts_dep.smena(w_id, i_id, o_id, cena, "
+                                 "kol_vo, brak, data, smena, color, time, vvod, ok) values (1000 + n % 7, %1, %2, 1.5, n, "
+                                 "0, date '2024-04-01' + n % 30, 1, 0, 8, now(), 'no'); end loop; end $$")
+                             .arg(product)
+                             .arg(op)
+                             .arg(rows - 1));
+            });
+        };
+        QStringList byRow = rowByRow(150);
+        QCOMPARE(byRow.removeDuplicates(), 0);
+        QVERIFY(!byRow.contains(""));
+        QStringList named, dates;
+        for (const QString &payload : byRow) {
+            if (payload.count(' ') == 3)
+                named << payload;
+            dates << payload.section(' ', 1, 1);
+        }
+        QCOMPARE(named.size(), 100);
+        dates.removeDuplicates();
+        QCOMPARE(dates.size(), 30);
+        // An import of years: past a thousand payloads, one notice of anything ends what the transaction says.
+        byRow = rowByRow(1200);
+        QVERIFY(byRow.contains(""));
+        QVERIFY(byRow.size() <= 1001);
     }
 
     // A timesheet re-reads only the rows of the worker another workstation's save names; a worker new to the
