@@ -2,10 +2,14 @@
 // prints the table of figures and checks that the program's results agree with the baselines'.
 //
 //   tabel_bench DATABASE SOCKETDIR [RUNS [ROW]]   the table (markdown), then the result checks; exit 1 when one fails;
-//       ROW (date, piecework, timesheet, export, report, overview, rebuild, import, history or live) times that
-//       row alone; BENCH_WATCHERS (default 30) workstations watch each timesheet in the live row
+//       ROW (date, piecework, timesheet, export, report, overview, rebuild, import, history, live or pages)
+//       times that row alone; BENCH_WATCHERS (default 30) workstations watch each timesheet in the live row
 //   tabel_bench --startup DATABASE SOCKETDIR  starts the program up to its login window and ends
 //   tabel_bench --bare-dialog                 shows an empty dialog and ends (the start-up's baseline)
+//   tabel_bench --report-pdf DATABASE SOCKETDIR FROM TO OUT
+//                                             writes the detailed report by worker of the period into OUT as
+//                                             "tabel --print-report" does, then prints its pages and the peak
+//                                             resident memory of the process in MB
 #include "AppHarness.h"
 #include "AccessCodes.h"
 #include "AccessRoles.h"
@@ -19,6 +23,8 @@
 #include "MonthOverview.h"
 #include "MonthOverviewPage.h"
 #include "MonthOverviewWindow.h"
+#include "MonthEndCommands.h"
+#include "PeriodReports.h"
 #include "MonthTimesheet.h"
 #include "QtDialogs.h"
 #include "ReportPrint.h"
@@ -51,6 +57,8 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -620,16 +628,23 @@ void pieceworkTimesheet(const BenchConnection &bench, int runs)
     query.close();
 }
 
-// The resident memory of this process, in megabytes.
-double residentMegabytes()
+// A memory figure of this process's status, in megabytes: VmRSS what it holds now, VmHWM the most it has held
+// (what /usr/bin/time calls the maximum resident set).
+double statusMegabytes(const QByteArray &figure)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(figure + ":"))
+            return line.mid(figure.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// The resident memory of this process, in megabytes.
+double residentMegabytes()
+{
+    return statusMegabytes("VmRSS");
 }
 
 // "История изменений" on the day of the most changes (the day the database was generated: every row at
@@ -1029,6 +1044,56 @@ void detailedReport(const BenchConnection &bench, testing::AppHarness &harness, 
     check(doc.bands("detail").size() == lines, QString("the report prints all %1 lines of its query").arg(lines));
 }
 
+// The detailed report by worker of the five years written to PDF from the command line, page by page: the peak
+// memory of the process beside that of a one-page report (a Sunday), each a process of its own; and the time of
+// writing it as it is generated beside the time of generating the whole document first and writing that.
+void reportPages(const QString &database, const QString &socket, int runs)
+{
+    const QDate from(BusyYear - 4, 1, 1), to(BusyYear + 1, 1, 1);
+    QDate sunday(BusyYear - 4, 1, 1);
+    while (sunday.dayOfWeek() != Qt::Sunday)
+        sunday = sunday.addDays(1);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("report.pdf");
+    QStringList failed;
+    const auto peakOf = [&](const QDate &first, const QDate &end, int *pages) {
+        std::vector<double> peaks;
+        for (int i = 0; i < std::max(3, runs / 2); ++i) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--report-pdf", database, socket, first.toString("dd.MM.yyyy"),
+                         end.toString("dd.MM.yyyy"), pdf});
+            child.waitForFinished(-1);
+            const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(' ');
+            if (child.exitCode() != 0 || said.size() != 2)
+                failed << QString::fromUtf8(child.readAllStandardError()).trimmed();
+            *pages = said.value(0).toInt();
+            peaks.push_back(said.value(1).toDouble());
+        }
+        return medianOf(peaks);
+    };
+    int pages = 0, onePage = 0;
+    const double longPeak = peakOf(from, to, &pages), shortPeak = peakOf(sunday, sunday.addDays(1), &onePage);
+    std::printf("| detailed report by worker, five years (%d pages) to PDF from the command line: peak memory | %.1f MB | "
+                "a %d-page report: %.1f MB | %.2f× |\n",
+                pages, longPeak, onePage, shortPeak, longPeak / shortPeak);
+    std::fflush(stdout);
+    check(failed.isEmpty(), "the command line wrote both reports" + (failed.isEmpty() ? QString() : ": " + failed.join("; ")));
+
+    int streamed = 0;
+    const Figures f = sideBySide(
+        runs,
+        [&] {
+            platform::writeReportPdf(streamPeriodReport(PeriodReport::DetailedByWorker, from, to, 0), pdf, &streamed);
+        },
+        [&] {
+            platform::writeReportPdf(preparePeriodReport(PeriodReport::DetailedByWorker, from, to, 0), pdf);
+        });
+    printRow(QString("the same, written as it is generated (%1 pages)").arg(streamed), f,
+             "the whole document generated first");
+    check(streamed == pages, QString("the report written in the bench has the %1 pages of the command line's").arg(pages));
+}
+
 // "Сводка месяца" of the busy month as the journal's menu opens it: its four queries read, the figures and the
 // charts shown.
 void monthOverview(const BenchConnection &bench, int runs)
@@ -1103,6 +1168,8 @@ int benchmark(int argc, char **argv)
             historyWindow(bench, runs);
         if (wanted("live"))
             liveRereads(bench, database, socket, watchers, std::max(10, 2 * runs));
+        if (wanted("pages"))
+            reportPages(database, socket, runs);
     });
     for (const QString &error : harness.dialogs->errors)
         check(false, "the program showed an error: " + error);
@@ -1139,6 +1206,23 @@ int main(int argc, char **argv)
         app.exec();
         destroyScreens();
         return shown ? 0 : 1;
+    }
+    if (mode == "--report-pdf" && argc == 7) {
+        // As the command line runs it, with the build number the bench logs in with.
+        platform::installWorkstationLocale();
+        platform::installWorkstationTimeZone();
+        setCurrentBuildNumber({20991231, 235959});
+        QString said;
+        QTextStream out(stdout), err(&said);
+        const int code = printReportCommand({"tabel", "--report", "workers-detail", "--from", argv[4], "--to", argv[5], "--out",
+                                             argv[6], "--code", testing::accessCode("full2"), argv[2], argv[3]},
+                                            out, err);
+        static const QRegularExpression pages(": (\\d+) стр\\.");
+        std::fprintf(code == 0 ? stdout : stderr, "%s %.1f\n", qPrintable(pages.match(said).captured(1)),
+                     statusMegabytes("VmHWM"));
+        if (code != 0)
+            std::fprintf(stderr, "%s", qPrintable(said));
+        return code;
     }
     if (argc < 3 || mode.startsWith("--")) {
         std::fprintf(stderr, "usage: tabel_bench DATABASE SOCKETDIR [RUNS [ROW]] | --startup DATABASE SOCKETDIR | --bare-dialog\n");

@@ -197,11 +197,13 @@ PeriodReport commandReport(const CommandOptions &o)
     return Reports.value(name);
 }
 
-void writePdf(const platform::ReportDocument &document, const QString &path, QTextStream &err)
+// A report written page by page as it is generated: one page held, whatever the period's length.
+void writePdf(const platform::StreamedReport &report, const QString &path, QTextStream &err)
 {
-    if (const QString failure = platform::writeReportPdf(document, path); !failure.isEmpty())
+    int pages = 0;
+    if (const QString failure = platform::writeReportPdf(report, path, &pages); !failure.isEmpty())
         throw CommandFailure("Отчет не сохранен: " + failure + ".");
-    err << document.title << ": " << document.pages.size() << " стр. в файле " << path << Qt::endl;
+    err << report.sheet.title << ": " << pages << " стр. в файле " << path << Qt::endl;
 }
 
 // A workbook export whose book goes into the named file instead of being opened for the user.
@@ -285,7 +287,7 @@ int printReportCommand(const QStringList &args, QTextStream &, QTextStream &err)
                     "этот отчет");
         const int kind = productKindForRole(asked, w.role);
         PrintedReports reports;
-        writePdf(preparePeriodReport(which, period.from, period.to, kind), path, err);
+        writePdf(streamPeriodReport(which, period.from, period.to, kind), path, err);
         return 0;
     });
 }
@@ -306,7 +308,7 @@ int printTimesheetCommand(const QStringList &args, QTextStream &, QTextStream &e
 {
     return timesheetCommand(args, err, [&err](Workstation &, const CommandMonth &m, const QString &path) {
         PrintedReports reports;
-        writePdf(reports.timesheet.prepareMonth(m.month, m.year), path, err);
+        writePdf(reports.timesheet.streamMonth(m.month, m.year), path, err);
     });
 }
 

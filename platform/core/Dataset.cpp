@@ -70,6 +70,50 @@ QSqlQuery &run(Connection &connection, const QString &sql, const Params &params,
     return *q;
 }
 
+// The fields of a result and their types, as the driver reports them.
+void readFields(const QSqlQuery &q, QStringList &fields, QVector<QMetaType> &types)
+{
+    const QSqlRecord rec = q.record();
+    fields.clear();
+    types.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
+}
+
+// After the last row: a query read forward gets its rows as the server sends them, so a statement that
+// fails part way (a value that does not convert, a lost connection) ends its rows early instead of
+// failing at once; what it read is then not the whole result.
+void requireWholeResult(Connection &connection, const QSqlQuery &q, const QString &sql)
+{
+    if (q.lastError().isValid())
+        fail(connection, q.lastError(), sql);
+}
+
+int indexOfField(const QStringList &fields, const QString &name)
+{
+    // Names are mostly asked for as the server spells them; an exact comparison is cheap to try first.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i] == name)
+            return i;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Whether a row passes every condition of a filter.
+bool passes(const QList<FieldFilter> &filter, const QStringList &fields, const QVector<QVariant> &row)
+{
+    for (const FieldFilter &f : filter) {
+        const int col = indexOfField(fields, f.field);
+        if (col < 0 || !f.accepts(row[col]))
+            return false;
+    }
+    return true;
+}
+
 bool bothNumbers(const QVariant &a, const QVariant &b, double &x, double &y)
 {
     bool okA = false, okB = false;
@@ -124,17 +168,12 @@ void Dataset::open()
         return;
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(connection_, sql_, params_, plain);
-    const QSqlRecord rec = q.record();
-    fields_.clear();
-    types_.clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        fields_ << rec.fieldName(i);
-        types_ << rec.field(i).metaType();
-    }
+    readFields(q, fields_, types_);
     rows_.clear();
     const ResultReader reader(q);
     while (q.next())
         rows_.push_back(reader.row());
+    requireWholeResult(connection_, q, sql_);
     rowsRead_ += rows_.size();
     open_ = true;
     applyFilter();
@@ -193,6 +232,7 @@ void Dataset::rereadRows(const QString &keyField, const QList<int> &keys)
             const int k = row[key].toInt();
             fresh[k].push_back(std::move(row));
         }
+        requireWholeResult(connection_, q, narrowed);
     } catch (...) {
         try {
             execute(connection_, "reset plan_cache_mode");
@@ -250,6 +290,7 @@ int Dataset::readMore()
     const ResultReader reader(q);
     while (q.next())
         more.push_back(reader.row());
+    requireWholeResult(connection_, q, sql_);
     rowsRead_ += more.size();
     QVector<int> shown;
     for (int i = 0; i < more.size(); ++i)
@@ -272,14 +313,7 @@ int Dataset::readMore()
 
 bool Dataset::accepted(const QVector<QVariant> &row) const
 {
-    if (!filtered_)
-        return true;
-    for (const FieldFilter &f : filter_) {
-        const int col = fieldIndex(f.field);
-        if (col < 0 || !f.accepts(row[col]))
-            return false;
-    }
-    return true;
+    return !filtered_ || passes(filter_, fields_, row);
 }
 
 void Dataset::applyFilter()
@@ -341,14 +375,7 @@ void Dataset::prior()
 
 int Dataset::fieldIndex(const QString &name) const
 {
-    // Names are mostly asked for as the server spells them; an exact comparison is cheap to try first.
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i] == name)
-            return i;
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return indexOfField(fields_, name);
 }
 
 bool isNumberType(QMetaType type)
@@ -427,6 +454,50 @@ void Dataset::setFiltered(bool on)
     filtered_ = on;
     if (open_)
         applyFilter();
+}
+
+// ---- Reading forward ----------------------------------------------------------------------------------
+
+struct RowStream::Query {
+    Connection &connection;
+    QString sql;
+    std::optional<QSqlQuery> plain;
+    QSqlQuery *query = nullptr;
+    std::optional<ResultReader> reader;
+};
+
+RowStream::RowStream(const Dataset &dataset)
+    : query_(new Query{dataset.connection_, dataset.sql_, {}, nullptr, {}}),
+      filter_(dataset.filtered_ ? dataset.filter_ : QList<FieldFilter>())
+{
+    query_->query = &run(query_->connection, query_->sql, dataset.params_, query_->plain);
+    readFields(*query_->query, fields_, types_);
+    query_->reader.emplace(*query_->query);
+}
+
+RowStream::~RowStream()
+{
+    // Rows left unread are dropped, so the connection is free for the next statement.
+    if (query_->query->isActive())
+        query_->query->finish();
+}
+
+int RowStream::fieldIndex(const QString &name) const
+{
+    return indexOfField(fields_, name);
+}
+
+bool RowStream::next()
+{
+    QSqlQuery &q = *query_->query;
+    while (q.next()) {
+        row_ = query_->reader->row();
+        if (passes(filter_, fields_, row_))
+            return true;
+    }
+    row_.clear();
+    requireWholeResult(query_->connection, q, query_->sql);
+    return false;
 }
 
 } // namespace platform

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace platform {
 
 class Connection;
@@ -132,6 +134,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    friend class RowStream;
     void applyFilter();
     void showRows(int current);
     bool accepted(const QVector<QVariant> &row) const;
@@ -149,6 +152,37 @@ private:
     QList<FieldFilter> filter_;
     bool filtered_ = false;
     qint64 rowsRead_ = 0;
+};
+
+// The rows of a dataset's statement read forward, one at a time as the server sends them, and not kept: for
+// a result too large to hold at once (a report over years). The dataset's parameters and filter apply; the
+// dataset itself is left as it is, and need not be open. Nothing else may run on the connection while the
+// stream lives: the server's rows would be dropped.
+class RowStream {
+public:
+    // Runs the statement; throws DbError.
+    explicit RowStream(const Dataset &dataset);
+    ~RowStream();
+    RowStream(const RowStream &) = delete;
+    RowStream &operator=(const RowStream &) = delete;
+
+    const QStringList &fieldNames() const { return fields_; }
+    // -1 when there is no such field.
+    int fieldIndex(const QString &name) const;
+    QMetaType fieldType(int column) const { return types_.value(column); }
+    // Steps to the next row the filter lets through; false after the last. Throws DbError when the server
+    // breaks the result off.
+    bool next();
+    // The values of the row it stands on.
+    const QVector<QVariant> &row() const { return row_; }
+
+private:
+    struct Query;
+    std::unique_ptr<Query> query_;
+    QStringList fields_;
+    QVector<QMetaType> types_;
+    QList<FieldFilter> filter_;
+    QVector<QVariant> row_;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "PagePrint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -13,10 +14,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace platform {
@@ -75,8 +78,10 @@ private:
     struct Face {
         QFont font;
         QFontMetricsF metrics;
-        QHash<QString, Shaped> texts;
+        // Written lately, and before that.
+        QHash<QString, Shaped> texts, older;
     };
+    static constexpr qsizetype KeptTexts = 4096;
 
     Face &faceOf(const ReportFont &reportFont)
     {
@@ -89,7 +94,7 @@ private:
             font.setStyleHint(QFont::SansSerif);
             font.setPointSizeF(reportFont.points);
             font.setBold(reportFont.bold);
-            it = faces_.emplace(key, Face{font, QFontMetricsF(font, device_), {}}).first;
+            it = faces_.emplace(key, Face{font, QFontMetricsF(font, device_), {}, {}}).first;
         }
         return it->second;
     }
@@ -97,14 +102,24 @@ private:
     const Shaped &shapedIn(Face &face, const QString &text) const
     {
         auto it = face.texts.constFind(text);
-        if (it == face.texts.cend()) {
-            QTextLayout layout(text, face.font, device_);
-            layout.beginLayout();
-            const QTextLine line = layout.createLine();
-            layout.endLayout();
-            it = face.texts.insert(text, {line.naturalTextWidth(), layout.glyphRuns()});
+        if (it != face.texts.cend())
+            return *it;
+        // The texts kept are those written lately: the names and numbers a report repeats stay, the many
+        // written once do not pile up over a long report.
+        if (face.texts.size() >= KeptTexts) {
+            face.older = std::move(face.texts);
+            face.texts.clear();
         }
-        return *it;
+        if (auto old = face.older.find(text); old != face.older.end()) {
+            Shaped shaped = std::move(*old);
+            face.older.erase(old);
+            return *face.texts.insert(text, std::move(shaped));
+        }
+        QTextLayout layout(text, face.font, device_);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        return *face.texts.insert(text, {line.naturalTextWidth(), layout.glyphRuns()});
     }
 
     // The font made smaller until the text fits; wide becomes its width in it.
@@ -187,30 +202,106 @@ void setUpPrinter(QPrinter &printer, const ReportDocument &document)
     printer.setCreator("Табель");
 }
 
-bool printReport(const ReportDocument &document, QPrinter &printer)
+namespace {
+
+// The pages of a whole document, handed over as a generator hands its pages.
+std::function<int(const ReportPageSink &)> pagesOf(const ReportDocument &document)
+{
+    return [&document](const ReportPageSink &sink) {
+        for (const ReportPage &page : document.pages)
+            sink(page);
+        return int(document.pages.size());
+    };
+}
+
+// Paints each page as it is handed over and keeps none. A generation that fails part way aborts the print
+// run and goes on to the caller.
+bool paintPages(const ReportDocument &sheet, const std::function<int(const ReportPageSink &)> &generate,
+                QPrinter &printer, int *pages)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     // The painter's origin is already at the margin: the document's coordinates start there too.
     const double dotsPerMm = printer.resolution() / 25.4;
-    TextFonts fonts(document.fontFamily, painter);
-    for (int page = 0; page < document.pages.size(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        paintPage(painter, document.pages.at(page), dotsPerMm, fonts);
+    TextFonts fonts(sheet.fontFamily, painter);
+    int painted = 0;
+    try {
+        generate([&](const ReportPage &page) {
+            if (painted++ > 0)
+                printer.newPage();
+            paintPage(painter, page, dotsPerMm, fonts);
+        });
+    } catch (...) {
+        printer.abort();
+        if (painter.isActive())
+            painter.end();
+        throw;
     }
+    if (pages)
+        *pages = painted;
     return painter.end();
+}
+
+// A new file beside the path, for a PDF to be written in before it takes the path's place: with the
+// permissions a file made there gets, or those of the file it will replace.
+QString newPartFile(const QString &path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile part(QString("%1.%2.part").arg(path).arg(attempt));
+        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            part.close();
+            if (QFileInfo::exists(path))
+                part.setPermissions(QFile::permissions(path));
+            return part.fileName();
+        }
+        if (part.error() != QFileDevice::OpenError || !part.exists())
+            break;
+    }
+    return {};
+}
+
+QString notWritten(const QString &path)
+{
+    return QString("файл %1 не удалось записать").arg(path);
+}
+
+} // namespace
+
+bool printReport(const ReportDocument &document, QPrinter &printer)
+{
+    return paintPages(document, pagesOf(document), printer, nullptr);
+}
+
+bool printReport(const StreamedReport &report, QPrinter &printer, int *pages)
+{
+    return paintPages(report.sheet, report.generate, printer, pages);
 }
 
 QString writeReportPdf(const ReportDocument &document, const QString &path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    setUpPrinter(printer, document);
-    if (!printReport(document, printer) || !QFileInfo::exists(path))
-        return QString("файл %1 не удалось записать").arg(path);
+    return writeReportPdf(StreamedReport{document, pagesOf(document)}, path);
+}
+
+QString writeReportPdf(const StreamedReport &report, const QString &path, int *pages)
+{
+    const auto paint = [&](const QString &file) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        setUpPrinter(printer, report.sheet);
+        return printReport(report, printer, pages) && QFileInfo(file).size() > 0;
+    };
+    // Written beside the path and put in its place once whole: a report broken off leaves nothing of
+    // itself, and a file it was to replace stays as it was. Where no file can be made beside it (a file
+    // one may write in a folder one may not), straight into the path.
+    const QString part = newPartFile(path);
+    if (part.isEmpty())
+        return paint(path) ? QString() : notWritten(path);
+    const auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    // rename() puts the new file in the old one's place in one step.
+    if (!paint(part) || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0)
+        return notWritten(path);
     return {};
 }
 

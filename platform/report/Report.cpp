@@ -65,8 +65,9 @@ struct CompiledBand {
 
 class Generator {
 public:
-    Generator(const ReportLayout &layout, const ReportSource &source, const QMap<QString, QString> &captions)
-        : layout_(layout), source_(source), captions_(captions)
+    Generator(const ReportLayout &layout, const ReportSource &source, const QMap<QString, QString> &captions,
+              const ReportPageSink &sink)
+        : layout_(layout), source_(source), captions_(captions), sink_(sink)
     {
         header_ = compile(layout.header, "header");
         for (int g = 0; g < layout.groups.size(); ++g) {
@@ -83,42 +84,41 @@ public:
                     aggregates_.push_back(&e);
     }
 
-    ReportDocument run()
+    // Generates the pages into the sink; returns their number.
+    int run()
     {
-        doc_.orientation = layout_.orientation;
-        doc_.margin = layout_.margin;
-        doc_.fontFamily = "Arial";
-        const QSizeF size = doc_.printableSize();
+        const QSizeF size = reportSheet(layout_).printableSize();
         width_ = size.width();
         bodyBottom_ = size.height() - (layout_.pageFooter.isEmpty() ? 0 : layout_.pageFooter.height);
         startPage();
         if (!layout_.headerOnEveryPage)
             printHeader();
 
-        const int rows = source_.rowCount();
-        std::vector<QStringList> keys;
-        for (int row = 0; row < rows; ++row)
-            keys.push_back(groupKeys(row));
+        // The rows are read forward: the keys of the row before, of this row and of the next one are enough.
         // The first group level whose key differs between two rows: every group from there on changes.
-        const auto firstChange = [&](int a, int b) {
+        const auto firstChange = [](const QStringList &a, const QStringList &b) {
             int level = 0;
-            while (level < keys[a].size() && keys[a][level] == keys[b][level])
+            while (level < a.size() && a[level] == b[level])
                 ++level;
             return level;
         };
         const int levels = int(keys_.size());
-        for (int row = 0; row < rows; ++row) {
+        bool any = source_.hasRow(0);
+        QStringList previous, current = any ? groupKeys(0) : QStringList();
+        for (int row = 0; any; ++row) {
+            const bool last = !source_.hasRow(row + 1);
+            const QStringList next = last ? QStringList() : groupKeys(row + 1);
             // A row prints as one block with the headings it opens and the totals it closes, so that no
             // heading ends a page without its first line and no total starts a page without its last.
-            const int opens = row == 0 ? 0 : firstChange(row - 1, row);
-            const int closes = row == rows - 1 ? 0 : firstChange(row, row + 1);
+            const int opens = row == 0 ? 0 : firstChange(previous, current);
+            const int closes = last ? 0 : firstChange(current, next);
             QList<CompiledBand *> block;
             for (int g = opens; g < levels; ++g)
                 block << &groupHeaders_[g];
             block << &detail_;
             for (int g = levels - 1; g >= closes; --g)
                 block << &groupFooters_[g];
-            if (row == rows - 1)
+            if (last)
                 block << &summary_;
             if (!fits(block) && pageHasRows()) {
                 finishPage();
@@ -134,11 +134,14 @@ public:
                 print(*band, row);
             }
             lastRow_ = row;
+            previous = std::move(current);
+            current = next;
+            any = !last;
         }
-        if (rows == 0)
+        if (lastRow_ < 0)
             print(summary_, lastRow_);
         finishPage();
-        return std::move(doc_);
+        return pages_;
     }
 
 private:
@@ -167,13 +170,14 @@ private:
     }
 
     // The number of the page being filled.
-    int pageNumber() const { return int(doc_.pages.size()); }
+    int pageNumber() const { return pages_; }
 
     QStringList groupKeys(int row) const
     {
         QStringList keys;
         for (const auto &k : keys_) {
-            const QVariant v = k.value(row, pageNumber());
+            // A key is a row's, whatever page the row goes on.
+            const QVariant v = k.value(row, 1);
             keys << (v.isNull() || !v.isValid() ? QString("\x01") : formatReportValue(v, {}));
         }
         return keys;
@@ -181,7 +185,8 @@ private:
 
     void startPage()
     {
-        doc_.pages.append(ReportPage{});
+        page_ = ReportPage{};
+        ++pages_;
         y_ = 0;
         if (layout_.headerOnEveryPage)
             printHeader();
@@ -191,6 +196,7 @@ private:
     {
         if (!layout_.pageFooter.isEmpty())
             place(pageFooter_, lastRow_, bodyBottom_);
+        sink_(page_);
     }
 
     void printHeader()
@@ -215,7 +221,7 @@ private:
     // Whether the page holds more than the header repeated at its top.
     bool pageHasRows() const
     {
-        const QList<PrintedBand> &bands = doc_.pages.last().bands;
+        const QList<PrintedBand> &bands = page_.bands;
         return !bands.isEmpty() && !(layout_.headerOnEveryPage && bands.size() == 1 && bands.first().kind == "header");
     }
 
@@ -235,7 +241,7 @@ private:
     void place(CompiledBand &band, int row, double top, Continued continued = Continued::No)
     {
         const ReportBand &definition = *band.definition;
-        ReportPage &page = doc_.pages.last();
+        ReportPage &page = page_;
         const QRectF bandRect(0, top, width_, definition.height);
         PrintedBand printed{band.kind, bandRect, {}};
         if (definition.background)
@@ -313,11 +319,14 @@ private:
     const ReportLayout &layout_;
     const ReportSource &source_;
     const QMap<QString, QString> &captions_;
+    const ReportPageSink &sink_;
     CompiledBand header_, detail_, summary_, pageFooter_;
     std::vector<CompiledBand> groupHeaders_, groupFooters_;
     std::vector<ReportExpression> keys_;
     QList<CompiledElement *> aggregates_;
-    ReportDocument doc_;
+    // The page being filled, and the number of pages begun.
+    ReportPage page_;
+    int pages_ = 0;
     double width_ = 0;
     double bodyBottom_ = 0;
     double y_ = 0;
@@ -337,10 +346,25 @@ ReportPreviewBackend *&previewBackend()
 ReportDocument generateReport(const ReportLayout &layout, const ReportSource &source,
                               const QMap<QString, QString> &captions, const QString &title)
 {
-    Generator generator(layout, source, captions);
-    ReportDocument doc = generator.run();
-    doc.title = title;
+    ReportDocument doc = reportSheet(layout, title);
+    generateReportPages(layout, source, captions, [&doc](const ReportPage &page) { doc.pages.append(page); });
     return doc;
+}
+
+ReportDocument reportSheet(const ReportLayout &layout, const QString &title)
+{
+    ReportDocument sheet;
+    sheet.title = title;
+    sheet.orientation = layout.orientation;
+    sheet.margin = layout.margin;
+    sheet.fontFamily = "Arial";
+    return sheet;
+}
+
+int generateReportPages(const ReportLayout &layout, const ReportSource &source, const QMap<QString, QString> &captions,
+                        const ReportPageSink &sink)
+{
+    return Generator(layout, source, captions, sink).run();
 }
 
 QSizeF ReportDocument::printableSize() const

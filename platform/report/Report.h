@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -169,6 +170,23 @@ struct ReportDocument {
 // std::invalid_argument for an expression that does not parse or names a field the source lacks.
 ReportDocument generateReport(const ReportLayout &layout, const ReportSource &source,
                               const QMap<QString, QString> &captions = {}, const QString &title = {});
+
+// Where pages go as they are generated: each as soon as it is finished, to be painted and let go.
+using ReportPageSink = std::function<void(const ReportPage &page)>;
+
+// The document of a layout without its pages: the title, the sheet and the font a printer is set up by.
+ReportDocument reportSheet(const ReportLayout &layout, const QString &title = {});
+// The pages of generateReport, handed to the sink one at a time and none kept, with the rows read forward:
+// what a report holds does not grow with its length. Returns the number of pages. Throws as generateReport.
+int generateReportPages(const ReportLayout &layout, const ReportSource &source, const QMap<QString, QString> &captions,
+                        const ReportPageSink &sink);
+
+// A report generated as it is painted: the sheet, and what generates the pages into a sink (returning
+// their number).
+struct StreamedReport {
+    ReportDocument sheet;
+    std::function<int(const ReportPageSink &sink)> generate;
+};
 
 // ---- Showing ------------------------------------------------------------------------------------------
 

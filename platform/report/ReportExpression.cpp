@@ -14,9 +14,9 @@ namespace platform {
 
 // ---- Sources ------------------------------------------------------------------------------------------
 
-int DatasetReportSource::rowCount() const
+bool DatasetReportSource::hasRow(int row) const
 {
-    return dataset_.isOpen() ? dataset_.recordCount() : 0;
+    return dataset_.isOpen() && row >= 0 && row < dataset_.recordCount();
 }
 
 bool DatasetReportSource::hasField(const QString &field) const
@@ -24,13 +24,64 @@ bool DatasetReportSource::hasField(const QString &field) const
     return dataset_.hasField(field);
 }
 
-QVariant DatasetReportSource::value(int row, const QString &field) const
+namespace {
+
+// A value of a dataset as a report computes with it.
+QVariant reportValue(const QVariant &v, QMetaType type)
 {
-    const QVariant v = dataset_.valueAt(row, field);
     if (v.isNull())
         return {};
     // Decimals arrive exactly, as text; the report computes with them as numbers.
-    return isNumberType(dataset_.fieldType(field)) ? QVariant(v.toString().toDouble()) : v;
+    return isNumberType(type) ? QVariant(v.toString().toDouble()) : v;
+}
+
+} // namespace
+
+QVariant DatasetReportSource::value(int row, const QString &field) const
+{
+    return reportValue(dataset_.valueAt(row, field), dataset_.fieldType(field));
+}
+
+StreamedReportSource::StreamedReportSource(const Dataset &dataset, QString name)
+    : rows_(std::make_unique<RowStream>(dataset)), name_(std::move(name))
+{
+}
+
+StreamedReportSource::~StreamedReportSource() = default;
+
+bool StreamedReportSource::hasRow(int row) const
+{
+    // The row asked for, the one before it and the one before that.
+    constexpr int Held = 3;
+    while (!ended_ && row >= firstHeld_ + int(held_.size())) {
+        if (!rows_->next()) {
+            ended_ = true;
+            break;
+        }
+        held_.push_back(rows_->row());
+        if (int(held_.size()) > Held) {
+            held_.pop_front();
+            ++firstHeld_;
+        }
+    }
+    return row >= 0 && row < firstHeld_ + int(held_.size());
+}
+
+bool StreamedReportSource::hasField(const QString &field) const
+{
+    return rows_->fieldIndex(field) >= 0;
+}
+
+QVariant StreamedReportSource::value(int row, const QString &field) const
+{
+    if (!hasRow(row))
+        return {};
+    if (row < firstHeld_)
+        throw std::out_of_range(QString("row %1 of %2 is no longer held").arg(row).arg(name_).toStdString());
+    const int column = rows_->fieldIndex(field);
+    if (column < 0)
+        return {};
+    return reportValue(held_[size_t(row - firstHeld_)][column], rows_->fieldType(column));
 }
 
 bool TableReportSource::hasField(const QString &field) const

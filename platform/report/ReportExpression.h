@@ -7,13 +7,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 namespace platform {
 
 class Dataset;
+class RowStream;
 
 // ---- Data ---------------------------------------------------------------------------------------------
 
@@ -23,7 +26,9 @@ public:
     virtual ~ReportSource() = default;
     // The query's name, which may qualify field names ("t_Report.fio").
     virtual QString name() const = 0;
-    virtual int rowCount() const = 0;
+    // Whether there is a row of this number. A source read forward reads up to it; from then on it need
+    // hold only that row and the two before it (a report looks one row back and one ahead).
+    virtual bool hasRow(int row) const = 0;
     virtual bool hasField(const QString &field) const = 0;
     virtual QVariant value(int row, const QString &field) const = 0;
 };
@@ -33,7 +38,7 @@ class DatasetReportSource : public ReportSource {
 public:
     DatasetReportSource(const Dataset &dataset, QString name) : dataset_(dataset), name_(std::move(name)) {}
     QString name() const override { return name_; }
-    int rowCount() const override;
+    bool hasRow(int row) const override;
     bool hasField(const QString &field) const override;
     QVariant value(int row, const QString &field) const override;
 
@@ -42,13 +47,35 @@ private:
     QString name_;
 };
 
+// The rows of a dataset's statement read forward from the server as the report goes, its filter applied,
+// as DatasetReportSource gives them: only the last three rows asked for are held, whatever their number,
+// and the dataset need not be open. The statement runs when the source is made (throws DbError); nothing
+// else may use the connection while the source lives.
+class StreamedReportSource : public ReportSource {
+public:
+    StreamedReportSource(const Dataset &dataset, QString name);
+    ~StreamedReportSource() override;
+    QString name() const override { return name_; }
+    bool hasRow(int row) const override;
+    bool hasField(const QString &field) const override;
+    // Throws std::out_of_range for a row no longer held.
+    QVariant value(int row, const QString &field) const override;
+
+private:
+    std::unique_ptr<RowStream> rows_;
+    QString name_;
+    mutable std::deque<QVector<QVariant>> held_;
+    mutable int firstHeld_ = 0;
+    mutable bool ended_ = false;
+};
+
 // Rows held in memory: each row lists its values in the order of the field names.
 class TableReportSource : public ReportSource {
 public:
     TableReportSource(QString name, QStringList fields, QList<QVariantList> rows)
         : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)) {}
     QString name() const override { return name_; }
-    int rowCount() const override { return int(rows_.size()); }
+    bool hasRow(int row) const override { return row >= 0 && row < rows_.size(); }
     bool hasField(const QString &field) const override;
     QVariant value(int row, const QString &field) const override;
 

@@ -49,18 +49,34 @@ void applyProductKindFilter(Dataset &query, int productKind)
     }
 }
 
-ReportDocument preparePeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind)
+namespace {
+
+// The report with the period (from inclusive, to exclusive) and the product kind set, titled with both
+// dates; its query closed, so that its rows are always those of the period now chosen.
+PrintedReport &periodReportFor(PeriodReport which, const QDate &from, const QDate &to, int productKind)
 {
     PrintedReport &report = periodReport(which);
     Dataset &query = report.query();
-    // Closed first, so the rows are always those of the period now chosen.
     query.close();
     query.setParam("data1", from);
     query.setParam("data2", to);
     applyProductKindFilter(query, productKind);
-    const QueryCloser closer(query);
-    query.open();
     report.setCaption("QRLabel1", periodReportTitle(which) + from.toString("dd.MM.yyyy") + " по " +
                                       to.toString("dd.MM.yyyy"));
+    return report;
+}
+
+} // namespace
+
+ReportDocument preparePeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind)
+{
+    PrintedReport &report = periodReportFor(which, from, to, productKind);
+    const QueryCloser closer(report.query());
+    report.query().open();
     return report.prepare();
+}
+
+StreamedReport streamPeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind)
+{
+    return periodReportFor(which, from, to, productKind).stream();
 }

@@ -26,3 +26,6 @@ void applyProductKindFilter(platform::Dataset &query, int productKind);
 // Reads the period (from inclusive, to exclusive) in the chosen product kind, titles the report with both
 // dates and generates every page; the query is closed again, also when that fails.
 platform::ReportDocument preparePeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind);
+// The same report generated as it is painted, its rows read forward from the server: for a PDF or the
+// printer, holding one page whatever the period's length.
+platform::StreamedReport streamPeriodReport(PeriodReport which, const QDate &from, const QDate &to, int productKind);

@@ -8,6 +8,14 @@ ReportDocument PrintedReport::prepare()
     return generateReport(layout_, rows, captions_, documentTitle());
 }
 
+StreamedReport PrintedReport::stream()
+{
+    return {reportSheet(layout_, documentTitle()), [this, captions = captions_](const ReportPageSink &sink) {
+                const StreamedReportSource rows(query(), queryName_);
+                return generateReportPages(layout_, rows, captions, sink);
+            }};
+}
+
 QString PrintedReport::documentTitle() const
 {
     for (const ReportElement &e : layout_.header.elements) {

@@ -24,6 +24,10 @@ public:
 
     // Generates every page over the rows the open query shows through its filter.
     platform::ReportDocument prepare();
+    // The same pages generated as they are painted, over the rows of the query's statement read forward
+    // from the server through its filter: neither the rows nor the pages are held, and the query itself
+    // is not opened. The report's parameters and captions are those set when this is called.
+    platform::StreamedReport stream();
     // What the document is called (in a saved PDF and its proposed file name): the title line as the
     // opener set it, which names the period, with the report's name before it where the line lacks it.
     QString documentTitle() const;

@@ -57,13 +57,24 @@ TForm15::~TForm15()
         Form15 = nullptr;
 }
 
-platform::ReportDocument TForm15::prepareMonth(int mnth, int yea)
+void TForm15::setMonth(int mnth, int yea)
 {
     H_Tabel.close();
     H_Tabel.setParam("mnth", mnth);
     H_Tabel.setParam("yea", yea);
+    setCaption("QRLabel33", timesheets::monthTitle(yea, mnth) + " г.");
+}
+
+platform::ReportDocument TForm15::prepareMonth(int mnth, int yea)
+{
+    setMonth(mnth, yea);
     const QueryCloser closer(H_Tabel);
     H_Tabel.open();
-    setCaption("QRLabel33", timesheets::monthTitle(yea, mnth) + " г.");
     return prepare();
+}
+
+platform::StreamedReport TForm15::streamMonth(int mnth, int yea)
+{
+    setMonth(mnth, yea);
+    return stream();
 }

@@ -14,6 +14,12 @@ public:
 
     // Reads the month, titles the timesheet "<month> <year> г." and generates every page.
     platform::ReportDocument prepareMonth(int mnth, int yea);
+    // The same timesheet generated as it is painted, its rows read forward from the server.
+    platform::StreamedReport streamMonth(int mnth, int yea);
+
+private:
+    // Sets the month and the title; the query is left closed.
+    void setMonth(int mnth, int yea);
 };
 
 extern TForm15 *Form15;

@@ -218,6 +218,65 @@ private slots:
         }
     }
 
+    // A statement the server breaks off after it has sent rows fails as a whole: neither the dataset nor a
+    // stream reading it forward passes its first rows off as the result.
+    void statementFailingPartWayFails()
+    {
+        // Enough rows before the failing one that the server has sent some of them already.
+        const QString sql = "select x, 1 / (20000 - x) as part from generate_series(1, 30000) x";
+        Dataset q(*conn, sql);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.isOpen());
+
+        RowStream rows(q);
+        int read = 0;
+        try {
+            while (rows.next())
+                ++read;
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.serverText().contains("division by zero"), qPrintable(e.serverText()));
+        }
+        QCOMPARE(read, 19999);
+        // The connection goes on.
+        QCOMPARE(preparedOnServer() >= 0, true);
+    }
+
+    // Read forward, a dataset's statement gives the rows its open dataset shows: parameters bound, the filter
+    // applied; the dataset itself is not opened. A stream left part way frees the connection.
+    void rowStreamGivesTheDatasetsRows()
+    {
+        names({"Иванов Иван", "Петров Пётр", "Сидоров Сидор", "Петренко Павел"});
+        Dataset q(*conn, "select fio, length(fio)::numeric(5,1) as size from accounts_dep.person where fio <> :skip "
+                         "order by fio");
+        q.setParam("skip", "Сидоров Сидор");
+        q.setFilter({{"FIO", FieldFilter::Match::Prefix, "пет"}});
+        q.setFiltered(true);
+        QStringList streamed;
+        {
+            RowStream rows(q);
+            QVERIFY(!q.isOpen());
+            QCOMPARE(rows.fieldIndex("SIZE"), 1);
+            QCOMPARE(rows.fieldType(1), QMetaType(QMetaType::Double));
+            while (rows.next())
+                streamed << rows.row()[0].toString() + " " + rows.row()[1].toString();
+        }
+        q.open();
+        QStringList opened;
+        for (q.first(); !q.eof(); q.next())
+            opened << q.text("fio") + " " + q.text("size");
+        QCOMPARE(streamed, opened);
+        QCOMPARE(streamed, QStringList({"Петренко Павел 14.0", "Петров Пётр 11.0"}));
+        q.close();
+
+        {
+            RowStream rows(q);
+            QVERIFY(rows.next());
+        }
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+    }
+
     // The statements the server holds prepared for the program's session.
     int preparedOnServer()
     {

@@ -4,8 +4,12 @@
 #include "ReportPrint.h"
 #include "ReportRows.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace platform;
 using testing::entries;
@@ -44,6 +48,30 @@ QStringList kindsAndTexts(const ReportDocument &doc)
         out << b.kind + ": " + b.texts.join(" | ");
     return out;
 }
+
+// Rows read forward as a query's rows are read from the server: a row already passed by more than two is
+// gone, and asking for it is a fault of the generator.
+class ForwardRows : public ReportSource {
+public:
+    explicit ForwardRows(const TableReportSource &rows) : rows_(rows) {}
+    QString name() const override { return rows_.name(); }
+    bool hasRow(int row) const override
+    {
+        reached_ = std::max(reached_, row);
+        return rows_.hasRow(row);
+    }
+    bool hasField(const QString &field) const override { return rows_.hasField(field); }
+    QVariant value(int row, const QString &field) const override
+    {
+        if (row > reached_ || row < reached_ - 2)
+            throw std::out_of_range(QString("row %1 asked for at row %2").arg(row).arg(reached_).toStdString());
+        return rows_.value(row, field);
+    }
+
+private:
+    const TableReportSource &rows_;
+    mutable int reached_ = -1;
+};
 
 } // namespace
 
@@ -147,6 +175,16 @@ private slots:
             const TableReportSource source("q", {"fio", "nom", "kolvo", "summa", "color"}, rows);
             const ReportDocument doc = generateReport(byWorkerAndProduct(), source, {{"Title", "Отчет"}});
             const QString context = QString("%1 rows first").arg(first);
+            // Generated page by page over rows read forward, the report is the same; its page footer names
+            // the worker of the page's last row.
+            ReportLayout footed = byWorkerAndProduct();
+            footed.pageFooter.elements << reportField("fio", 100, 40);
+            QList<ReportPage> streamed;
+            QCOMPARE(generateReportPages(footed, ForwardRows(source), {{"Title", "Отчет"}},
+                                         [&](const ReportPage &page) { streamed << page; }),
+                     int(doc.pages.size()));
+            QCOMPARE(kindsAndTexts(ReportDocument{{}, {}, {}, {}, streamed}),
+                     kindsAndTexts(generateReport(footed, source, {{"Title", "Отчет"}})));
             QCOMPARE(doc.bands("detail").size(), int(rows.size()));
             QCOMPARE(doc.bands("summary").first().texts.last(), QString("%1.00").arg(rows.size()));
             QString worker, product;
@@ -171,6 +209,46 @@ private slots:
                 }
             }
         }
+    }
+
+    // A PDF takes the path's place only once it is whole: a report broken off part way leaves the file it
+    // was to replace as it was, and nothing of itself.
+    void pdfBrokenOffLeavesTheFileAsItWas()
+    {
+        QList<QVariantList> many;
+        for (int i = 0; i < 200; ++i)
+            many << QVariantList{QString("Рабочий %1").arg(i), "Щит", 1, 1.0, 0};
+        const TableReportSource rows("q", {"fio", "nom", "kolvo", "summa", "color"}, many);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("Отчет.pdf");
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the report of last month");
+        old.close();
+
+        const StreamedReport broken{reportSheet(byWorkerAndProduct(), "Отчет"), [&](const ReportPageSink &sink) {
+                                        return generateReportPages(byWorkerAndProduct(), rows, {},
+                                                                   [&](const ReportPage &page) {
+                                                                       sink(page);
+                                                                       if (page.bands.last().texts == QStringList{"3"})
+                                                                           throw std::runtime_error("server gone");
+                                                                   });
+                                    }};
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeReportPdf(broken, pdf));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the report of last month"));
+        old.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Отчет.pdf"});
+
+        // Whole, it replaces the file, and says how many pages it painted.
+        const StreamedReport whole{reportSheet(byWorkerAndProduct(), "Отчет"), [&](const ReportPageSink &sink) {
+                                       return generateReportPages(byWorkerAndProduct(), rows, {}, sink);
+                                   }};
+        int pages = 0;
+        QCOMPARE(writeReportPdf(whole, pdf, &pages), QString());
+        QCOMPARE(pages, int(generateReport(byWorkerAndProduct(), rows).pages.size()));
+        QCOMPARE(pdfText(pdf).count('\f'), pages);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Отчет.pdf"});
     }
 
     void pdfReadsBack()

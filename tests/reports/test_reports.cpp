@@ -2,7 +2,9 @@
 #include "AppHarness.h"
 #include "AccessCodes.h"
 #include "Clock.h"
+#include "CommandLine.h"
 #include "Office.h"
+#include "PeriodReports.h"
 #include "RadioGroup.h"
 #include "ReportPrint.h"
 #include "ScopedLocale.h"
@@ -165,6 +167,26 @@ QStringList layoutFaults(const ReportDocument &doc, const QString &pdf)
         }
     }
     return faults;
+}
+
+// Everything a page paints, one line a band or an item.
+QStringList paintedOn(const ReportPage &page)
+{
+    QStringList out;
+    const auto rect = [](const QRectF &r) {
+        return QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const PrintedBand &b : page.bands)
+        out << b.kind + " at " + rect(b.rect) + ": " + b.texts.join(" | ");
+    for (const ReportItem &i : page.items)
+        out << QString("%1 at %2: %3 %4 %5 %6 %7")
+                   .arg(int(i.kind))
+                   .arg(rect(i.rect), i.text)
+                   .arg(int(i.align))
+                   .arg(i.font.points)
+                   .arg(i.font.bold)
+                   .arg(i.colour.name());
+    return out;
 }
 
 // The report screen opened from the journal's menu with the script; the clock fixes today.
@@ -501,6 +523,59 @@ private slots:
         for (const QString &fault : faults)
             qWarning().noquote() << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
+    }
+
+    // Written as it is generated, its rows read forward from the server, each report is the one the preview
+    // shows: page for page, band for band, and the same words in its PDF. On the demo data, where the
+    // detailed reports run to pages whose groups go on from the page before; with and without a product kind.
+    void streamedReportsAreTheDocumentsThePreviewShows()
+    {
+        Clock::set({});
+        const QDate today = Clock::today();
+        const QDate from = QDate(today.year(), today.month(), 1).addMonths(-1), to = from.addMonths(2);
+        TestDatabase demo("tabel_demo");
+        AppHarness app(demo);
+        app.login(testing::accessCode("full2"));
+        QTemporaryDir dir;
+        bool continued = false;
+        for (int kind : {0, 2}) {
+            QList<std::function<ReportDocument()>> whole;
+            QList<std::function<StreamedReport()>> streamed;
+            for (PeriodReport which : {PeriodReport::ByWorker, PeriodReport::ByProduct, PeriodReport::DetailedByWorker,
+                                       PeriodReport::DetailedByProduct}) {
+                whole << [=] { return preparePeriodReport(which, from, to, kind); };
+                streamed << [=] { return streamPeriodReport(which, from, to, kind); };
+            }
+            whole << [=] { return Form15->prepareMonth(from.month(), from.year()); };
+            streamed << [=] { return Form15->streamMonth(from.month(), from.year()); };
+            for (int r = 0; r < whole.size(); ++r) {
+                const ReportDocument doc = whole[r]();
+                const QString what = QString("%1, kind %2").arg(doc.title).arg(kind);
+                const StreamedReport report = streamed[r]();
+                QCOMPARE(report.sheet.title, doc.title);
+                QCOMPARE(report.sheet.orientation, doc.orientation);
+                int page = 0;
+                const int pages = report.generate([&](const ReportPage &p) {
+                    QVERIFY2(page < doc.pages.size(), qPrintable(what));
+                    QCOMPARE(paintedOn(p), paintedOn(doc.pages[page]));
+                    ++page;
+                });
+                QCOMPARE(pages, int(doc.pages.size()));
+                QCOMPARE(page, pages);
+                for (const PrintedBand &b : doc.bands())
+                    continued = continued || b.texts.value(0).endsWith(" (продолжение)");
+
+                const QString a = dir.filePath("whole.pdf"), b = dir.filePath("streamed.pdf");
+                QCOMPARE(writeReportPdf(doc, a), QString());
+                int written = 0;
+                QCOMPARE(writeReportPdf(streamed[r](), b, &written), QString());
+                QCOMPARE(written, pages);
+                QCOMPARE(pdfText(b), pdfText(a));
+                for (PrintedReport *report : std::initializer_list<PrintedReport *>{Form15, Form16, Form17, Form20, Form21})
+                    QVERIFY(!report->query().isOpen());
+            }
+        }
+        QVERIFY(continued);
     }
 
     void periodPresetByTheJournal_data()
