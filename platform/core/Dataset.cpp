@@ -162,19 +162,26 @@ Dataset::Dataset(Connection &connection, QString sql, QObject *parent)
 {
 }
 
+QVector<QVector<QVariant>> Dataset::readAll(const QString &sql, const Params &params, bool takeFields)
+{
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(connection_, sql, params, plain);
+    if (takeFields)
+        readFields(q, fields_, types_);
+    QVector<QVector<QVariant>> rows;
+    const ResultReader reader(q);
+    while (q.next())
+        rows.push_back(reader.row());
+    requireWholeResult(connection_, q, sql);
+    rowsRead_ += rows.size();
+    return rows;
+}
+
 void Dataset::open()
 {
     if (open_)
         return;
-    std::optional<QSqlQuery> plain;
-    QSqlQuery &q = run(connection_, sql_, params_, plain);
-    readFields(q, fields_, types_);
-    rows_.clear();
-    const ResultReader reader(q);
-    while (q.next())
-        rows_.push_back(reader.row());
-    requireWholeResult(connection_, q, sql_);
-    rowsRead_ += rows_.size();
+    rows_ = readAll(sql_, params_, true);
     open_ = true;
     applyFilter();
 }
@@ -221,18 +228,9 @@ void Dataset::rereadRows(const QString &keyField, const QList<int> &keys)
     // A re-read of a few keys has one shape whatever the keys: it runs on the plan the connection made for
     // it once, not on one planned anew each time, which costs the server more than reading the rows.
     execute(connection_, "set plan_cache_mode = force_generic_plan");
-    QHash<int, QVector<QVector<QVariant>>> fresh;
+    QVector<QVector<QVariant>> read;
     try {
-        std::optional<QSqlQuery> plain;
-        QSqlQuery &q = run(connection_, narrowed, params, plain);
-        const ResultReader reader(q);
-        while (q.next()) {
-            QVector<QVariant> row = reader.row();
-            ++rowsRead_;
-            const int k = row[key].toInt();
-            fresh[k].push_back(std::move(row));
-        }
-        requireWholeResult(connection_, q, narrowed);
+        read = readAll(narrowed, params);
     } catch (...) {
         try {
             execute(connection_, "reset plan_cache_mode");
@@ -240,8 +238,12 @@ void Dataset::rereadRows(const QString &keyField, const QList<int> &keys)
         }
         throw;
     }
-    // Only once the rows are read: another statement on the connection ends the result.
     execute(connection_, "reset plan_cache_mode");
+    QHash<int, QVector<QVector<QVariant>>> fresh;
+    for (QVector<QVariant> &row : read) {
+        const int k = row[key].toInt();
+        fresh[k].push_back(std::move(row));
+    }
     QHash<int, QVector<int>> places;
     for (int i = 0; i < rows_.size(); ++i)
         if (const QVariant &v = rows_[i][key]; !v.isNull() && wanted.contains(v.toInt()))
@@ -284,14 +286,7 @@ int Dataset::readMore()
         open();
         return recordCount();
     }
-    std::optional<QSqlQuery> plain;
-    QSqlQuery &q = run(connection_, sql_, params_, plain);
-    QVector<QVector<QVariant>> more;
-    const ResultReader reader(q);
-    while (q.next())
-        more.push_back(reader.row());
-    requireWholeResult(connection_, q, sql_);
-    rowsRead_ += more.size();
+    QVector<QVector<QVariant>> more = readAll(sql_, params_);
     QVector<int> shown;
     for (int i = 0; i < more.size(); ++i)
         if (accepted(more[i]))

@@ -137,6 +137,9 @@ private:
     friend class RowStream;
     void applyFilter();
     void showRows(int current);
+    // Runs a statement and reads every row of its result, counted in rowsRead(); a result the server broke off
+    // fails as a whole. takeFields: the result's fields become the dataset's.
+    QVector<QVector<QVariant>> readAll(const QString &sql, const Params &params, bool takeFields = false);
     bool accepted(const QVector<QVariant> &row) const;
 
     Connection &connection_;
