@@ -390,13 +390,13 @@ void journalDateSwitch(const BenchConnection &bench, TForm1 *journal, int runs)
     int rows = 0;
     // Every switch goes to the other day, so the lists really change.
     bool onBusiest = false;
+    auto switchDay = [&] {
+        onBusiest = !onBusiest;
+        journal->DateT->setDate(onBusiest ? busiest : dayBefore);
+        journal->DateTChange();
+    };
     const Figures f = sideBySide(
-        runs,
-        [&] {
-            onBusiest = !onBusiest;
-            journal->DateT->setDate(onBusiest ? busiest : dayBefore);
-            journal->DateTChange();
-        },
+        runs, switchDay,
         [&] {
             for (int n = 1; n <= 4; ++n)
                 bench.serverTime(DataModule6->shiftQuery(n));
@@ -411,9 +411,7 @@ void journalDateSwitch(const BenchConnection &bench, TForm1 *journal, int runs)
     const Figures painted = sideBySide(
         runs,
         [&] {
-            onBusiest = !onBusiest;
-            journal->DateT->setDate(onBusiest ? busiest : dayBefore);
-            journal->DateTChange();
+            switchDay();
             paintNow(journal);
         },
         [&] {
